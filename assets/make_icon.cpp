@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "effects/effects.h"
-#include "frame/raster_canvas.h"
+#include "canvas/raster_canvas.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "effects/effects.h"
-#include "frame/raster.h"
-#include "frame/tracked_canvas.h"
+#include "canvas/raster.h"
+#include "canvas/tracked_canvas.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cairo.h>
 
-#include "frame/canvas.h"
+#include "canvas/canvas.h"
 
 namespace arms {
 

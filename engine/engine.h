@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "frame/canvas.h"
-#include "frame/fatal.h"
+#include "canvas/canvas.h"
+#include "canvas/fatal.h"
 
 namespace arms {
 

@@ -9,8 +9,8 @@
 
 #include <SDL.h>
 
-#include "frame/raster.h"
-#include "frame/tracked_canvas.h"
+#include "canvas/raster.h"
+#include "canvas/tracked_canvas.h"
 
 namespace arms {
 

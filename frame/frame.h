@@ -21,6 +21,6 @@
 // window shows such a raster, sending the screen only what changed
 // (tracked_canvas.h).
 
-#include "frame/canvas.h"
-#include "frame/raster_canvas.h"
+#include "canvas/canvas.h"
+#include "canvas/raster_canvas.h"
 #include "frame/window.h"

@@ -10,7 +10,7 @@
 #include "frame/host_window.h"
 #include "frame/pacing.h"
 #include "frame/run_stats.h"
-#include "frame/tracked_canvas.h"
+#include "canvas/tracked_canvas.h"
 
 namespace arms {
 

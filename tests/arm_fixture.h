@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "frame/raster_canvas.h"
+#include "canvas/raster_canvas.h"
 #include "tests/trace_fixture.h"
 
 namespace arms::testing {

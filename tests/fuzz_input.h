@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "frame/canvas.h"
+#include "canvas/canvas.h"
 
 namespace arms::fuzzing {
 

@@ -13,18 +13,18 @@ if(NOT ARMS_CLANGXX)
 endif()
 
 set(fuzzed_sources
-  ${CMAKE_SOURCE_DIR}/frame/raster.cpp
-  ${CMAKE_SOURCE_DIR}/frame/coverage.cpp
-  ${CMAKE_SOURCE_DIR}/frame/canvas.cpp
-  ${CMAKE_SOURCE_DIR}/frame/raster_canvas.cpp
-  ${CMAKE_SOURCE_DIR}/frame/tracked_canvas.cpp)
+  ${CMAKE_SOURCE_DIR}/canvas/raster.cpp
+  ${CMAKE_SOURCE_DIR}/canvas/coverage.cpp
+  ${CMAKE_SOURCE_DIR}/canvas/canvas.cpp
+  ${CMAKE_SOURCE_DIR}/canvas/raster_canvas.cpp
+  ${CMAKE_SOURCE_DIR}/canvas/tracked_canvas.cpp)
 set(fuzzed_headers
-  ${CMAKE_SOURCE_DIR}/frame/raster.h
-  ${CMAKE_SOURCE_DIR}/frame/coverage.h
-  ${CMAKE_SOURCE_DIR}/frame/canvas.h
-  ${CMAKE_SOURCE_DIR}/frame/raster_canvas.h
-  ${CMAKE_SOURCE_DIR}/frame/fatal.h
-  ${CMAKE_SOURCE_DIR}/frame/tracked_canvas.h
+  ${CMAKE_SOURCE_DIR}/canvas/raster.h
+  ${CMAKE_SOURCE_DIR}/canvas/coverage.h
+  ${CMAKE_SOURCE_DIR}/canvas/canvas.h
+  ${CMAKE_SOURCE_DIR}/canvas/raster_canvas.h
+  ${CMAKE_SOURCE_DIR}/canvas/fatal.h
+  ${CMAKE_SOURCE_DIR}/canvas/tracked_canvas.h
   ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_input.h)
 
 # arms_fuzz_target(NAME RUNS MAX_LEN): tests/NAME.cpp over the canvas sources, built by

@@ -20,8 +20,8 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/canvas.h"
-#include "frame/raster_canvas.h"
+#include "canvas/canvas.h"
+#include "canvas/raster_canvas.h"
 #include "tests/fuzz_input.h"
 
 namespace {

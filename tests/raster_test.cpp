@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "frame/canvas.h"
-#include "frame/fatal.h"
-#include "frame/raster.h"
-#include "frame/raster_canvas.h"
+#include "canvas/canvas.h"
+#include "canvas/fatal.h"
+#include "canvas/raster.h"
+#include "canvas/raster_canvas.h"
 
 namespace {
 

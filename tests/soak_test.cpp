@@ -15,7 +15,7 @@
 #include <string>
 
 #include "effects/effects.h"
-#include "frame/tracked_canvas.h"
+#include "canvas/tracked_canvas.h"
 
 namespace arms {
 namespace {

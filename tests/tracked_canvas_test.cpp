@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "effects/effects.h"
-#include "frame/raster_canvas.h"
-#include "frame/tracked_canvas.h"
+#include "canvas/raster_canvas.h"
+#include "canvas/tracked_canvas.h"
 
 namespace arms {
 namespace {

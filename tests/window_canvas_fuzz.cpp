@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "frame/raster_canvas.h"
-#include "frame/tracked_canvas.h"
+#include "canvas/raster_canvas.h"
+#include "canvas/tracked_canvas.h"
 #include "tests/fuzz_input.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/pacing.h"
-#include "frame/tracked_canvas.h"
+#include "canvas/tracked_canvas.h"
 
 namespace arms {
 namespace {

@@ -3,7 +3,7 @@
 // would run it: activation on a surface of the given size, then ticks.
 
 #include "engine/engine.h"
-#include "frame/raster_canvas.h"
+#include "canvas/raster_canvas.h"
 
 namespace arms {
 

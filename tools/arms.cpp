@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "effects/effects.h"
-#include "frame/raster_canvas.h"
+#include "canvas/raster_canvas.h"
 #include "tools/bench.h"
 #include "tools/gallery.h"
 #include "tools/options.h"

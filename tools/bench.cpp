@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/tracked_canvas.h"
+#include "canvas/tracked_canvas.h"
 #ifdef ARMS_HAVE_CAIRO
 #include "bench/cairo_canvas.h"
 #endif

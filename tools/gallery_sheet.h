@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/raster.h"
+#include "canvas/raster.h"
 
 namespace arms {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame/raster.h"
+#include "canvas/raster.h"
 
 namespace arms {
 

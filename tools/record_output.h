@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/raster.h"
+#include "canvas/raster.h"
 
 namespace arms {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "frame/canvas.h"
+#include "canvas/canvas.h"
 
 namespace arms {
 

@@ -1,4 +1,4 @@
-#include "frame/raster_canvas.h"
+#include "canvas/raster_canvas.h"
 
 namespace arms {
 

@@ -1,4 +1,4 @@
-#include "frame/tracked_canvas.h"
+#include "canvas/tracked_canvas.h"
 
 #include <algorithm>
 #include <cmath>

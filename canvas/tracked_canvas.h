@@ -11,10 +11,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "frame/canvas.h"
-#include "frame/coverage.h"
-#include "frame/raster.h"
-#include "frame/raster_canvas.h"
+#include "canvas/canvas.h"
+#include "canvas/coverage.h"
+#include "canvas/raster.h"
+#include "canvas/raster_canvas.h"
 
 namespace arms {
 

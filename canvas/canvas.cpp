@@ -1,9 +1,9 @@
-#include "frame/canvas.h"
+#include "canvas/canvas.h"
 
 #include <algorithm>
 #include <string>
 
-#include "frame/fatal.h"
+#include "canvas/fatal.h"
 
 namespace arms {
 

@@ -1,6 +1,6 @@
-#include "frame/raster.h"
+#include "canvas/raster.h"
 
-#include "frame/coverage.h"
+#include "canvas/coverage.h"
 
 #include <algorithm>
 #include <cassert>

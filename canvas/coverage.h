@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame/raster.h"
+#include "canvas/raster.h"
 
 namespace arms {
 

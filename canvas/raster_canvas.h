@@ -1,8 +1,8 @@
 #pragma once
 // The canvas that paints: the six operations on a raster of the surface's size.
 
-#include "frame/canvas.h"
-#include "frame/raster.h"
+#include "canvas/canvas.h"
+#include "canvas/raster.h"
 
 namespace arms {
 

@@ -1,4 +1,4 @@
-#include "frame/coverage.h"
+#include "canvas/coverage.h"
 
 #include <algorithm>
 #include <stdexcept>
