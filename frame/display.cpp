@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <vector>
 
 #include "assets/icon.h"
 #include "frame/x11_window.h"
@@ -107,6 +108,8 @@ DisplaySession::DisplaySession(const std::string& deliverable)
 
 DisplaySession::~DisplaySession() { SDL_Quit(); }
 
+void WindowDeleter::operator()(SDL_Window* w) const { DestroyX11Window(w); }
+
 WindowHandle CreateFormWindow()
 {
     const int display = displayHoldingPointer();
@@ -163,23 +166,35 @@ void Presenter::attach()
         throw DisplayError("cannot draw on the window (SDL: " + std::string(SDL_GetError()) + ")");
 }
 
-bool Presenter::show(const Raster& raster, PixelRect part)
+bool Presenter::send(const Raster& raster, const Damage& changed)
 {
+    // A size change leaves the surface stale.
+    if (surface_->w != raster.width() || surface_->h != raster.height())
+        attach();
     // Raster and surface differ in size only between a size change and the
     // event that reports it; show what both hold.
-    const int right = std::min({part.x + part.width, raster.width(), surface_->w});
-    const int bottom = std::min({part.y + part.height, raster.height(), surface_->h});
-    if (part.empty() || right <= part.x || bottom <= part.y)
+    std::vector<SDL_Rect> rects;
+    for (const PixelRect& part : changed.rectangles()) {
+        const int right = std::min({part.x + part.width, raster.width(), surface_->w});
+        const int bottom = std::min({part.y + part.height, raster.height(), surface_->h});
+        if (right <= part.x || bottom <= part.y)
+            continue;
+        const SDL_Rect rect{part.x, part.y, right - part.x, bottom - part.y};
+        auto* target = static_cast<Uint8*>(surface_->pixels) + static_cast<std::ptrdiff_t>(rect.y) * surface_->pitch +
+                       rect.x * surface_->format->BytesPerPixel;
+        // The raster's 0x00RRGGBB is SDL's RGB888; the copy converts only if
+        // the surface is laid out otherwise.
+        SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGB888, raster.row(rect.y) + rect.x,
+                          raster.width() * static_cast<int>(sizeof(Pixel)), surface_->format->format, target,
+                          surface_->pitch);
+        rects.push_back(rect);
+    }
+    if (rects.empty())
         return true;
-    const SDL_Rect rect{part.x, part.y, right - part.x, bottom - part.y};
-    auto* target = static_cast<Uint8*>(surface_->pixels) + static_cast<std::ptrdiff_t>(rect.y) * surface_->pitch +
-                   rect.x * surface_->format->BytesPerPixel;
-    // The raster's 0x00RRGGBB is SDL's RGB888; the copy converts only if the
-    // surface is laid out otherwise.
-    SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGB888, raster.row(rect.y) + rect.x,
-                      raster.width() * static_cast<int>(sizeof(Pixel)), surface_->format->format, target,
-                      surface_->pitch);
-    return SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
+    if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) == 0)
+        return true;
+    attach();
+    return false;
 }
 
 void ShowFatalMessage(const std::string& deliverable, const std::string& message, SDL_Window* window)

@@ -10,7 +10,8 @@
 #include <SDL.h>
 
 #include "canvas/raster.h"
-#include "canvas/tracked_canvas.h"
+#include "canvas/damage.h"
+#include "frame/presentation.h"
 
 namespace arms {
 
@@ -35,7 +36,7 @@ public:
 };
 
 struct WindowDeleter {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Window* w) const;
 };
 using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
 
@@ -53,9 +54,11 @@ bool ShowFormWindow(SDL_Window* window);
 // The display's refresh rate in frames per second, 60 when it does not say.
 int RefreshRate(SDL_Window* window);
 
-// Shows the raster on the window through the window's own surface (X shared
-// memory, no GPU round trip), part by part.
-class Presenter {
+// Shows the raster on the window through SDL's window surface (X shared
+// memory on X11, no GPU round trip), part by part: where no sender of the
+// program's own can serve (x11_sender.h). It sends on the thread that
+// handles the events.
+class Presenter : public FrameSender {
 public:
     explicit Presenter(SDL_Window* window) : window_(window) { attach(); }
 
@@ -64,9 +67,11 @@ public:
     int width() const { return surface_->w; }
     int height() const { return surface_->h; }
 
-    // Copies that part of the raster to the window and shows it. Returns
-    // false when the surface had gone stale; attach() again and resend all.
-    bool show(const Raster& raster, PixelRect part);
+    // Copies those parts of the raster to the window and shows them.
+    // Returns false when the surface had gone stale: it is taken afresh,
+    // and all must be sent again.
+    bool send(const Raster& raster, const Damage& changed) override;
+    bool anyThread() const override { return false; }
 
 private:
     SDL_Window* window_;

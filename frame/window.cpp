@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,8 +10,9 @@
 #include "frame/end_signals.h"
 #include "frame/host_window.h"
 #include "frame/pacing.h"
+#include "frame/presentation.h"
 #include "frame/run_stats.h"
-#include "canvas/tracked_canvas.h"
+#include "frame/x11_sender.h"
 
 namespace arms {
 
@@ -50,17 +52,30 @@ private:
     bool shown_ = true;
 };
 
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The window's client area in real pixels.
+PixelSize windowPixels(SDL_Window* window)
+{
+    PixelSize size;
+    SDL_GetWindowSizeInPixels(window, &size.width, &size.height);
+    return size;
+}
+
 // The event cycle of one shown window: input and the end between ticks,
 // ticks on the timer, frames at the display's refresh rate.
 class EventCycle {
 public:
     // hosted: the window is borrowed from a screensaver host.
-    EventCycle(const Effect& effect, SDL_Window* window, bool hosted, Presenter& presenter)
+    EventCycle(const Effect& effect, SDL_Window* window, bool hosted, std::unique_ptr<FrameSender> sender)
         : effect_(effect),
           window_(window),
           hosted_(hosted),
-          presenter_(presenter),
-          canvas_(presenter.width(), presenter.height()),
+          presentation_(std::move(sender), windowPixels(window).width, windowPixels(window).height),
+          canvas_(presentation_.canvas()),
           ticks_(TickPeriod, MonotonicNow()),
           frames_(NanosecondsPerSecond / RefreshRate(window), MonotonicNow()),
           pointer_(MonotonicNow(), !hosted),
@@ -78,14 +93,13 @@ private:
     Next handleEvents();
     Next handle(const SDL_Event& event, Nanoseconds now);
     void followSurface();
-    void present();
     int fatal(const FatalError& error);
 
     const Effect& effect_;
     SDL_Window* window_;
     bool hosted_;
-    Presenter& presenter_;
-    TrackedCanvas canvas_;
+    Presentation presentation_;
+    Canvas& canvas_;
     SceneState scene_;
     Pacer ticks_;
     Pacer frames_;
@@ -102,8 +116,8 @@ int EventCycle::run()
     } catch (const FatalError& e) {
         return fatal(e);
     }
-    canvas_.markAllChanged();
-    present();
+    presentation_.markAllChanged();
+    presentation_.present();
     ticks_ = Pacer(TickPeriod, MonotonicNow());
 
     for (;;) {
@@ -121,14 +135,15 @@ int EventCycle::run()
         Nanoseconds now = MonotonicNow();
         ticks_.advance(now);
         stats_.ticked();
-        if (frames_.due(now)) {
-            present();
-            now = MonotonicNow();
+        // The hand-over of a frame is a swap of two lists; when the frame
+        // before is still being painted, the next tick tries again.
+        if (frames_.due(now) && presentation_.present())
             frames_.advance(now);
-        }
         pointer_.update(now);
-        if (statsWanted_)
-            stats_.report(now, scene_.Phase, static_cast<long>(canvas_.picture().width()) * canvas_.picture().height());
+        if (statsWanted_) {
+            stats_.presented(presentation_.takeTally());
+            stats_.report(now, scene_.Phase, static_cast<long>(presentation_.width()) * presentation_.height());
+        }
     }
 }
 
@@ -172,7 +187,7 @@ EventCycle::Next EventCycle::handle(const SDL_Event& event, Nanoseconds now)
         case SDL_WINDOWEVENT_EXPOSED:
             // Repainted from the raster whatever the drawing mode: the
             // picture is never lost to a window passing over it.
-            canvas_.markAllChanged();
+            presentation_.markAllChanged();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             followSurface();
@@ -190,21 +205,9 @@ EventCycle::Next EventCycle::handle(const SDL_Event& event, Nanoseconds now)
 void EventCycle::followSurface()
 {
     // The scene keeps the size it read at activation; only the raster follows.
-    presenter_.attach();
-    canvas_.resize(presenter_.width(), presenter_.height());
-}
-
-void EventCycle::present()
-{
-    const PixelRect part = canvas_.takeChanged();
-    if (part.empty())
-        return;
-    const Nanoseconds start = MonotonicNow();
-    if (!presenter_.show(canvas_.picture(), part)) {
-        followSurface();
-        return;
-    }
-    stats_.presented(MonotonicNow() - start, static_cast<long>(part.width) * part.height);
+    const PixelSize size = windowPixels(window_);
+    if (size.width != presentation_.width() || size.height != presentation_.height())
+        presentation_.resize(size.width, size.height);
 }
 
 int EventCycle::fatal(const FatalError& error)
@@ -228,14 +231,15 @@ int RunWindow(const Effect& effect)
         const std::optional<unsigned long> host = HostWindowId();
         DisplaySession session(effect.name);
         WindowHandle window = host ? BorrowHostWindow(*host) : CreateFormWindow();
-        Presenter presenter(window.get());
         // A borrowed window is the host's to show.
         if (!host && !ShowFormWindow(window.get()))
             return 0; // ended while the window manager was slow to show it
         // What the desktop made of the window once shown is its client area.
         SDL_PumpEvents();
-        presenter.attach();
-        EventCycle cycle(effect, window.get(), host.has_value(), presenter);
+        std::unique_ptr<FrameSender> sender = MakeX11Sender(window.get());
+        if (!sender)
+            sender = std::make_unique<Presenter>(window.get());
+        EventCycle cycle(effect, window.get(), host.has_value(), std::move(sender));
         return cycle.run();
     } catch (const std::exception& e) {
         // A display that cannot be opened or used, mostly (DisplayError).

@@ -1,0 +1,117 @@
+#pragma once
+// How the window's picture reaches the screen without holding up a tick.
+//
+// The ticks draw on a HoldingCanvas, which only collects what they issue.
+// When a frame is due, the tick's thread hands the collection over (a swap
+// of two lists) to a painting thread, which paints it into the window's
+// picture and sends the tiles that changed. What is handed over always ends
+// with a whole tick, so every frame shown is whole ticks; the picture is
+// painted and read on the painting thread alone, so nothing shown is torn.
+// Where the sending must stay on the tick's thread (SDL's own window
+// surface), painting and sending run there, inline, when the frame is due.
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "canvas/damage.h"
+#include "canvas/raster.h"
+#include "canvas/tracked_canvas.h"
+#include "frame/pacing.h"
+#include "frame/run_stats.h"
+
+namespace arms {
+
+// Where painted frames go.
+class FrameSender {
+public:
+    virtual ~FrameSender() = default;
+
+    // The tiles of the raster to the window. Returns once the raster may be
+    // painted again: its pixels copied or sent. Returns false when the
+    // window lost what it was sent before and needs all of it again.
+    virtual bool send(const Raster& raster, const Damage& changed) = 0;
+
+    // Whether send may run on a thread other than the one handling events.
+    virtual bool anyThread() const = 0;
+};
+
+class Presentation {
+public:
+    Presentation(std::unique_ptr<FrameSender> sender, int width, int height);
+    ~Presentation();
+    Presentation(const Presentation&) = delete;
+    Presentation& operator=(const Presentation&) = delete;
+
+    // What the ticks draw on.
+    Canvas& canvas() { return canvas_; }
+
+    // A frame is due: what the ticks drew goes to be painted and shown.
+    // False when the painting thread is still at the frame before; the
+    // drawing stays held for the next try.
+    bool present();
+
+    // The screen lost the picture: all of it goes with the next frame.
+    void markAllChanged();
+
+    // The surface has a new size: what was drawn at the old one is painted
+    // there, then the picture follows.
+    void resize(int width, int height);
+
+    // The frames shown since the last call.
+    FrameTally takeTally();
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    // What the ticks hand over.
+    struct Job {
+        HeldBatch batch;
+        bool allChanged = false;
+        bool resize = false;
+        int width = 0;
+        int height = 0;
+        bool show = false;
+    };
+
+    class Collector : public HoldingCanvas {
+    public:
+        Collector(Presentation& owner, int width, int height) : HoldingCanvas(width, height), owner_(owner) {}
+
+    protected:
+        void heldFull() override { owner_.handOver(false, true); }
+
+    private:
+        Presentation& owner_;
+    };
+
+    // Hands what is held over as the next job. wait: until the job before
+    // has been taken up; otherwise false when it has not.
+    bool handOver(bool show, bool wait);
+    void carryOut(Job& job);
+    void paintLoop();
+
+    std::unique_ptr<FrameSender> sender_;
+    int width_;
+    int height_;
+    Collector canvas_;
+    bool allChangedPending_ = false;
+    bool resizePending_ = false;
+
+    // The painting thread's own, or the tick thread's when inline.
+    WindowPicture picture_;
+    Job painting_;
+
+    std::mutex mutex_;
+    std::condition_variable jobReady_;
+    std::condition_variable jobTaken_;
+    Job job_;
+    bool jobPending_ = false;
+    bool stopping_ = false;
+    FrameTally tally_;
+    std::thread painter_;
+};
+
+} // namespace arms
