@@ -3,10 +3,10 @@
 # libraries it needs) and its files, all under /usr.
 set -u
 build=$1
+shift
+programs=("$@") # every effect, from the list in effects/effects.cmake
 . "$(dirname "$0")/../check_lib.sh"
 out=$scratch
-
-programs=(yelvin dorrance plessing sarnow gribley hembric tolvane varrick quendle water)
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/log" 2>&1 || { cat "$out/log"; fail "cpack failed"; }
 debs=("$out"/arms-*.deb)
