@@ -75,7 +75,8 @@ private:
 // changed since it was last asked.
 class WindowPicture {
 public:
-    WindowPicture(int width, int height);
+    // memory: where the raster's pixels live (raster.h); null for the heap.
+    WindowPicture(int width, int height, PixelMemory* memory = nullptr);
 
     const Raster& raster() const { return raster_; }
 

@@ -5,7 +5,8 @@
 namespace arms {
 
 Presentation::Presentation(std::unique_ptr<FrameSender> sender, int width, int height)
-    : sender_(std::move(sender)), width_(width), height_(height), canvas_(*this, width, height), picture_(width, height)
+    : sender_(std::move(sender)), width_(width), height_(height), canvas_(*this, width, height),
+      picture_(width, height, sender_->pixelMemory())
 {
     // Every list that goes round keeps its room: nothing is allocated per frame.
     job_.batch.operations.reserve(HoldingCanvas::HeldCapacity);
@@ -77,6 +78,7 @@ bool Presentation::handOver(bool show, bool wait)
 
 void Presentation::carryOut(Job& job)
 {
+    sender_->waitUnread();
     const Nanoseconds start = MonotonicNow();
     picture_.paint(job.batch);
     if (job.resize)

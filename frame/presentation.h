@@ -28,13 +28,21 @@ class FrameSender {
 public:
     virtual ~FrameSender() = default;
 
-    // The tiles of the raster to the window. Returns once the raster may be
-    // painted again: its pixels copied or sent. Returns false when the
-    // window lost what it was sent before and needs all of it again.
+    // The tiles of the raster to the window. The window may go on reading
+    // the raster until waitUnread() returns. Returns false when the window
+    // lost what it was sent before and needs all of it again.
     virtual bool send(const Raster& raster, const Damage& changed) = 0;
 
     // Whether send may run on a thread other than the one handling events.
     virtual bool anyThread() const = 0;
+
+    // Where the picture's pixels are to live, so that the window can be
+    // sent them as they lie; null for the heap.
+    virtual PixelMemory* pixelMemory() { return nullptr; }
+
+    // Returns once the window no longer reads the raster sent last, which
+    // may then be painted.
+    virtual void waitUnread() {}
 };
 
 class Presentation {

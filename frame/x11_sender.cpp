@@ -17,8 +17,8 @@ namespace arms {
 
 namespace {
 
-// How long a frame may wait for the server to be done with an image before
-// the server counts as not answering for it (an image sent to a window that
+// How long painting may wait for the server to be done with the raster
+// before the server counts as not answering (what is sent to a window that
 // has just gone gets no answer, only an error).
 constexpr int ImageWaitMilliseconds = 1000;
 constexpr int PollMilliseconds = 50;
@@ -71,7 +71,14 @@ bool rasterLayout(Display* display, const XWindowAttributes& attributes)
     return thirtyTwo;
 }
 
-class X11Sender : public FrameSender {
+// The raster's memory, shared with the server where it can attach it.
+struct Segment {
+    Pixel* pixels = nullptr;
+    XShmSegmentInfo info{};
+    bool shared = false;
+};
+
+class X11Sender : public FrameSender, public PixelMemory {
 public:
     X11Sender(Display* display, ::Window window, const XWindowAttributes& attributes)
         : display_(display), window_(window), visual_(attributes.visual), depth_(attributes.depth)
@@ -87,166 +94,125 @@ public:
 
     ~X11Sender() override
     {
-        dropImages();
         XFreeGC(display_, gc_);
         XCloseDisplay(display_);
         forgetOwnDisplay();
     }
 
     bool anyThread() const override { return true; }
+    PixelMemory* pixelMemory() override { return this; }
+
+    Pixel* allocate(std::size_t count) override
+    {
+        Segment segment;
+        if (shm_)
+            share(segment, count);
+        if (!segment.shared)
+            segment.pixels = new Pixel[std::max<std::size_t>(count, 1)]();
+        segments_.push_back(segment);
+        return segment.pixels;
+    }
+
+    void release(Pixel* pixels) override
+    {
+        const auto found = std::find_if(segments_.begin(), segments_.end(),
+                                        [pixels](const Segment& s) { return s.pixels == pixels; });
+        if (found == segments_.end())
+            return;
+        if (found->shared) {
+            waitUnread();
+            XShmDetach(display_, &found->info);
+            XSync(display_, False);
+            shmdt(found->info.shmaddr);
+        } else {
+            delete[] found->pixels;
+        }
+        segments_.erase(found);
+    }
 
     bool send(const Raster& raster, const Damage& changed) override
     {
-        if (shm_ && (raster.width() != width_ || raster.height() != height_))
-            makeImages(raster.width(), raster.height());
-        if (!shm_) {
-            sendPlain(raster, changed);
+        const auto found = std::find_if(segments_.begin(), segments_.end(),
+                                        [&](const Segment& s) { return s.pixels == raster.pixels(); });
+        if (found == segments_.end())
             return true;
-        }
-        Image& image = images_[next_];
-        next_ = (next_ + 1) % images_.size();
-        for (Image& each : images_)
-            each.stale.add(changed);
-        waitFree(image);
-        // What changed since this image was last filled, from the raster.
-        for (const PixelRect& r : image.stale.rectangles())
-            copyRect(raster, r, image);
-        image.stale.clear();
+        // The raster described to Xlib for the calls; the pixels stay the raster's.
+        char* data = const_cast<char*>(reinterpret_cast<const char*>(raster.pixels()));
+        XImage* image =
+            found->shared
+                ? XShmCreateImage(display_, visual_, depth_, ZPixmap, data, &found->info, raster.width(), raster.height())
+                : XCreateImage(display_, visual_, depth_, ZPixmap, 0, data, raster.width(), raster.height(), 32,
+                               raster.width() * static_cast<int>(sizeof(Pixel)));
+        if (!image)
+            return true;
         const std::vector<PixelRect> parts = changed.rectangles();
         for (std::size_t i = 0; i < parts.size(); ++i) {
             const PixelRect& r = parts[i];
-            const bool last = i + 1 == parts.size();
-            XShmPutImage(display_, window_, gc_, image.image, r.x, r.y, r.x, r.y, r.width, r.height, last);
-        }
-        image.busy = true;
-        image.errorsAtSend = ownErrors.load();
-        XFlush(display_);
-        return true;
-    }
-
-    // Two images to send through, or none: the server cannot attach shared
-    // memory (another machine's), and the plain way serves.
-    void makeImages(int width, int height)
-    {
-        dropImages();
-        width_ = width;
-        height_ = height;
-        images_.resize(2);
-        for (Image& image : images_) {
-            if (!attach(image, width, height)) {
-                dropImages();
-                shm_ = false;
-                return;
+            if (found->shared) {
+                // The last one reports back when the server is done with the raster.
+                const bool last = i + 1 == parts.size();
+                XShmPutImage(display_, window_, gc_, image, r.x, r.y, r.x, r.y, r.width, r.height, last);
+            } else {
+                // Written out before the call returns.
+                XPutImage(display_, window_, gc_, image, r.x, r.y, r.x, r.y, r.width, r.height);
             }
-            image.stale.resize(width, height);
-            image.stale.addAll();
         }
-    }
-
-private:
-    struct Image {
-        XImage* image = nullptr;
-        XShmSegmentInfo segment{};
-        bool busy = false;
-        long errorsAtSend = 0;
-        // What the raster holds and this image does not.
-        Damage stale;
-    };
-
-    bool attach(Image& image, int width, int height)
-    {
-        image.image = XShmCreateImage(display_, visual_, depth_, ZPixmap, nullptr, &image.segment, width, height);
-        if (!image.image)
-            return false;
-        const std::size_t bytes = static_cast<std::size_t>(image.image->bytes_per_line) * height;
-        image.segment.shmid = shmget(IPC_PRIVATE, std::max<std::size_t>(bytes, 1), IPC_CREAT | 0600);
-        if (image.segment.shmid < 0) {
-            XDestroyImage(image.image);
-            image.image = nullptr;
-            return false;
-        }
-        image.segment.shmaddr = image.image->data = static_cast<char*>(shmat(image.segment.shmid, nullptr, 0));
-        image.segment.readOnly = False;
-        const long errors = ownErrors.load();
-        const bool attached = image.segment.shmaddr != reinterpret_cast<char*>(-1) &&
-                              XShmAttach(display_, &image.segment) && (XSync(display_, False), ownErrors.load() == errors);
-        // Gone once both sides let go of it, however the program ends.
-        shmctl(image.segment.shmid, IPC_RMID, nullptr);
-        if (!attached) {
-            if (image.segment.shmaddr != reinterpret_cast<char*>(-1))
-                shmdt(image.segment.shmaddr);
-            image.image->data = nullptr;
-            XDestroyImage(image.image);
-            image.image = nullptr;
-            return false;
+        XFlush(display_);
+        image->data = nullptr;
+        XDestroyImage(image);
+        if (found->shared && !parts.empty()) {
+            reading_ = true;
+            errorsAtSend_ = ownErrors.load();
         }
         return true;
     }
 
-    void dropImages()
-    {
-        for (Image& image : images_) {
-            if (!image.image)
-                continue;
-            waitFree(image);
-            XShmDetach(display_, &image.segment);
-            XSync(display_, False);
-            shmdt(image.segment.shmaddr);
-            image.image->data = nullptr;
-            XDestroyImage(image.image);
-        }
-        images_.clear();
-        width_ = height_ = 0;
-    }
-
-    // Until the server has read the image the last time it was sent.
-    void waitFree(Image& image)
+    void waitUnread() override
     {
         int waited = 0;
-        while (image.busy) {
+        while (reading_) {
             while (XPending(display_) > 0) {
                 XEvent event;
                 XNextEvent(display_, &event);
-                if (event.type == completion_) {
-                    const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
-                    for (Image& each : images_)
-                        if (each.image && each.segment.shmseg == done.shmseg)
-                            each.busy = false;
-                }
+                if (event.type == completion_)
+                    reading_ = false;
             }
-            if (!image.busy || ownErrors.load() != image.errorsAtSend || waited >= ImageWaitMilliseconds)
+            if (!reading_ || ownErrors.load() != errorsAtSend_ || waited >= ImageWaitMilliseconds)
                 break;
             pollfd connection{ConnectionNumber(display_), POLLIN, 0};
             poll(&connection, 1, PollMilliseconds);
             waited += PollMilliseconds;
         }
-        image.busy = false;
+        reading_ = false;
     }
 
-    // The one place where the raster's pixels become the window's.
-    static void copyRect(const Raster& raster, const PixelRect& r, Image& image)
+private:
+    // Shared memory the server has attached, or nothing (segment.shared
+    // stays false): the server is on another machine, or out of segments.
+    void share(Segment& segment, std::size_t count)
     {
-        for (int y = r.y; y < r.y + r.height; ++y)
-            std::memcpy(image.image->data + static_cast<std::ptrdiff_t>(y) * image.image->bytes_per_line +
-                            static_cast<std::ptrdiff_t>(r.x) * sizeof(Pixel),
-                        raster.row(y) + r.x, static_cast<std::size_t>(r.width) * sizeof(Pixel));
-    }
-
-    void sendPlain(const Raster& raster, const Damage& changed)
-    {
-        // The raster itself, lent to Xlib for the call: it writes the parts
-        // out before it returns.
-        XImage* image = XCreateImage(display_, visual_, depth_, ZPixmap, 0,
-                                     const_cast<char*>(reinterpret_cast<const char*>(raster.pixels())),
-                                     raster.width(), raster.height(), 32,
-                                     raster.width() * static_cast<int>(sizeof(Pixel)));
-        if (!image)
+        const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(Pixel);
+        segment.info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (segment.info.shmid < 0)
             return;
-        for (const PixelRect& r : changed.rectangles())
-            XPutImage(display_, window_, gc_, image, r.x, r.y, r.x, r.y, r.width, r.height);
-        XFlush(display_);
-        image->data = nullptr;
-        XDestroyImage(image);
+        void* address = shmat(segment.info.shmid, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            shmctl(segment.info.shmid, IPC_RMID, nullptr);
+            return;
+        }
+        segment.info.shmaddr = static_cast<char*>(address);
+        segment.info.readOnly = True;
+        const long errors = ownErrors.load();
+        const bool attached = XShmAttach(display_, &segment.info) && (XSync(display_, False), ownErrors.load() == errors);
+        // Gone once both sides let go of it, however the program ends.
+        shmctl(segment.info.shmid, IPC_RMID, nullptr);
+        if (!attached) {
+            shmdt(address);
+            shm_ = false;
+            return;
+        }
+        segment.pixels = static_cast<Pixel*>(address);
+        segment.shared = true;
     }
 
     Display* display_;
@@ -256,10 +222,10 @@ private:
     GC gc_;
     bool shm_ = false;
     int completion_ = 0;
-    int width_ = 0;
-    int height_ = 0;
-    std::vector<Image> images_;
-    std::size_t next_ = 0;
+    std::vector<Segment> segments_;
+    // The server may still be reading the raster last sent.
+    bool reading_ = false;
+    long errorsAtSend_ = 0;
 };
 
 } // namespace
