@@ -103,7 +103,8 @@ void Presentation::paintLoop()
         {
             std::unique_lock lock(mutex_);
             jobReady_.wait(lock, [this] { return jobPending_ || stopping_; });
-            if (stopping_)
+            // What was handed over is still shown.
+            if (!jobPending_)
                 return;
             std::swap(painting_, job_);
             jobPending_ = false;
