@@ -12,9 +12,10 @@ HoldingCanvas::HoldingCanvas(int width, int height) : width_(width), height_(hei
 
 void HoldingCanvas::hold(const HeldOperation& operation)
 {
-    // Full: have what is held painted now rather than grow; later
-    // operations still paint over it.
-    if (held_.operations.size() == HeldCapacity)
+    // Full: have what is held painted now; later operations still paint
+    // over it.
+    const std::size_t held = held_.operations.size();
+    if (held >= HeldCapacity && held % HeldCapacity == 0)
         heldFull();
     held_.operations.push_back(operation);
 }

@@ -51,11 +51,14 @@ public:
     HeldBatch& held() { return held_; }
     void resize(int width, int height);
 
-    // Operations held at most; a tick issues a few hundred.
+    // Operations held before they are to be painted; a tick issues a few
+    // hundred.
     static constexpr std::size_t HeldCapacity = 8192;
 
 protected:
-    // The batch holds HeldCapacity operations: have it painted and emptied.
+    // The batch holds a multiple of HeldCapacity operations: have it
+    // painted and emptied, or leave it to grow where it cannot be painted
+    // yet.
     virtual void heldFull() = 0;
 
     void dot(float x, float y, int width, Colour colour) override;

@@ -74,6 +74,8 @@ public:
     int height() const { return height_; }
 
 private:
+    static constexpr std::size_t HeldLimit = 64 * HoldingCanvas::HeldCapacity;
+
     // What the ticks hand over.
     struct Job {
         HeldBatch batch;
@@ -89,7 +91,10 @@ private:
         Collector(Presentation& owner, int width, int height) : HoldingCanvas(width, height), owner_(owner) {}
 
     protected:
-        void heldFull() override { owner_.handOver(false, true); }
+        // While the painting thread is busy the ticks hold on: the more they
+        // hold, the less is painted of what later ones cover. Only far
+        // behind do they wait.
+        void heldFull() override { owner_.handOver(false, held().operations.size() >= HeldLimit); }
 
     private:
         Presentation& owner_;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <cstring>
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
