@@ -84,9 +84,12 @@ public:
     {
         gc_ = XCreateGC(display_, window_, 0, nullptr);
         XSetGraphicsExposures(display_, gc_, False);
+        // Asked first in a way that prints nothing where the server lacks it.
+        int opcode = 0, event = 0, error = 0;
         int major = 0, minor = 0;
         Bool pixmaps = False;
-        shm_ = XShmQueryVersion(display_, &major, &minor, &pixmaps) == True;
+        shm_ = XQueryExtension(display_, "MIT-SHM", &opcode, &event, &error) &&
+               XShmQueryVersion(display_, &major, &minor, &pixmaps) == True;
         if (shm_)
             completion_ = XShmGetEventBase(display_) + ShmCompletion;
     }
