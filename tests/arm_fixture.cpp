@@ -111,7 +111,7 @@ void ExpectNextTickReplacesOrAdds(const Effect& effect, int width, int height, l
 
 Pixel PixelAt(const Raster& raster, double x, double y)
 {
-    return raster.at(static_cast<int>(std::floor(x + 0.5)), static_cast<int>(std::floor(y + 0.5)));
+    return raster.at(static_cast<int>(PixelHolding(x)), static_cast<int>(PixelHolding(y)));
 }
 
 RasterRun::RasterRun(const Effect& effect, int width, int height) : effect_(effect), canvas_(width, height)
