@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "effects/effects.h"
-#include "canvas/raster_canvas.h"
+#include "tools/animation.h"
 #include "tools/bench.h"
 #include "tools/gallery.h"
 #include "tools/options.h"
@@ -72,17 +72,14 @@ int render(const Effect& effect, const Options& options)
     const long skip = options.number("skip", 0, MaxTicks, 0);
     const std::string out = options.text("out");
 
-    RasterCanvas canvas(size.width, size.height);
-    SceneState scene;
-    InitialiseScene(effect, scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
+    Animation animation(effect, size.width, size.height);
     try {
-        for (long t = 0; t < skip + ticks; ++t)
-            ArmTick(effect, scene, canvas);
+        animation.runUntil(skip + ticks);
     } catch (const FatalError& e) {
         std::fprintf(stderr, "arms: %s\n", e.what());
         return 1;
     }
-    WritePng(canvas.picture(), out);
+    WritePng(animation.picture(), out);
     return 0;
 }
 
