@@ -1,6 +1,7 @@
 #include "frame/display.h"
 
 #include <algorithm>
+#include <string_view>
 #include <csignal>
 #include <cstdlib>
 #include <pthread.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include "assets/icon.h"
+#include "frame/stderr_hold.h"
 #include "frame/x11_window.h"
 
 namespace arms {
@@ -65,8 +67,22 @@ void endWithOwner()
 
 } // namespace
 
+bool OnWayland()
+{
+    // Before the video starts, what it was told to use.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver)
+        driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return driver && std::string_view(driver) == "wayland";
+}
+
 std::string DisplayDescription()
 {
+    if (OnWayland()) {
+        if (const char* wayland = environment("WAYLAND_DISPLAY"))
+            return "the Wayland display \"" + std::string(wayland) + "\"";
+        return "the Wayland display \"wayland-0\" (WAYLAND_DISPLAY is not set)";
+    }
     if (const char* x = environment("DISPLAY"))
         return "the display \"" + std::string(x) + "\"";
     if (const char* wayland = environment("WAYLAND_DISPLAY"))
@@ -74,7 +90,7 @@ std::string DisplayDescription()
     return "a display: DISPLAY is not set";
 }
 
-DisplaySession::DisplaySession(const std::string& deliverable)
+DisplaySession::DisplaySession(const std::string& deliverable, const StderrHold& libraryNotes)
 {
     // Class and instance named after the deliverable, so window managers and
     // scripts can tell the ten programs apart.
@@ -83,9 +99,9 @@ DisplaySession::DisplaySession(const std::string& deliverable)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, realDrivers());
     // SIGTERM and SIGINT are the program's own (end_signals.h).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The window surface through X shared memory: a fraction of the cost of
-    // the OpenGL path in software, and cheaper still for a changed part.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Borderless and full screen, the window needs no decorations drawn by
+    // libdecor, which would only add its notes on stderr.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     // A click that gives the window the focus still counts towards the
     // double-click that ends the program.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -94,15 +110,27 @@ DisplaySession::DisplaySession(const std::string& deliverable)
     // An animation in a window, not a game: the screen saver still works.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw DisplayError("cannot open " + DisplayDescription() + " (SDL: " + SDL_GetError() + ")");
+    // From the first request on: the X server can go at any moment of the
+    // start, and Xlib's own message is several lines.
+    EndOnDisplayLoss(deliverable + ": lost the connection to " + DisplayDescription());
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        // libwayland says why it could not connect on stderr only.
+        const std::string reason = SDL_GetError();
+        const std::string note = libraryNotes.lastLine();
+        throw DisplayError("cannot open " + DisplayDescription() + " (SDL: " + reason +
+                           (note.empty() ? "" : "; " + note) + ")");
+    }
     const std::string driver = SDL_GetCurrentVideoDriver();
     if (driver == "offscreen" || driver == "dummy") {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw DisplayError("will not run on SDL's " + driver + " video driver, which shows nothing");
     }
-    if (driver == "x11")
-        EndOnDisplayLoss(deliverable + ": lost the connection to " + DisplayDescription());
+    // On X11 the window surface goes through X shared memory: a fraction of
+    // the cost of the OpenGL path in software, and cheaper still for a
+    // changed part. Wayland has no surface of SDL's own but the one it
+    // keeps in a texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, driver == "x11" ? "0" : "1");
 }
 
 DisplaySession::~DisplaySession() { SDL_Quit(); }

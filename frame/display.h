@@ -21,14 +21,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class StderrHold;
+
 // The display the program opens, as messages name it.
 std::string DisplayDescription();
 
+// SDL runs, or was told to run, on Wayland.
+bool OnWayland();
+
 // SDL's video on a real display for the life of the object; never on an
-// offscreen or dummy driver, where the window would run invisibly.
+// offscreen or dummy driver, where the window would run invisibly. What the
+// display libraries wrote to the held stderr is the reason when none opens.
 class DisplaySession {
 public:
-    explicit DisplaySession(const std::string& deliverable);
+    DisplaySession(const std::string& deliverable, const StderrHold& libraryNotes);
     ~DisplaySession();
     DisplaySession(const DisplaySession&) = delete;
     DisplaySession& operator=(const DisplaySession&) = delete;

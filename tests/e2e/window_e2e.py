@@ -421,11 +421,17 @@ def case_refusals(processes, path):
     """No display to be had: one line on stderr naming it, status 1, at once."""
     x = XServer(processes)
     unused = free_display_number()
+    no_runtime_folder = {k: v for k, v in clean_env(SDL_VIDEODRIVER="wayland").items() if k != "XDG_RUNTIME_DIR"}
+    empty_folder = tempfile.TemporaryDirectory()
     table = [
         ("no DISPLAY", clean_env(), "DISPLAY is not set"),
         ("a DISPLAY without a server", clean_env(DISPLAY=f":{unused}"), f'":{unused}"'),
         ("the offscreen driver", dict(x.env, SDL_VIDEODRIVER="offscreen"), "offscreen"),
         ("the dummy driver", dict(x.env, SDL_VIDEODRIVER="dummy"), "dummy"),
+        # libwayland has a line of its own to say about the missing folder.
+        ("Wayland asked for, no XDG_RUNTIME_DIR", no_runtime_folder, 'Wayland display "wayland-0"'),
+        ("Wayland asked for, no compositor", clean_env(SDL_VIDEODRIVER="wayland", XDG_RUNTIME_DIR=empty_folder.name,
+                                                      WAYLAND_DISPLAY="wayland-5"), 'Wayland display "wayland-5"'),
     ]
     for what, env, named in table:
         program = Program(processes, path, env)
@@ -447,6 +453,23 @@ def case_server_killed(processes, path):
     log(f"server killed: status {status} after {took:.3f} s: {lines}")
     check(status == 1, f"exit status {status} (negative: killed by that signal)")
     check(len(lines) == 1 and "lost the connection" in lines[0], f"stderr: {lines}")
+
+
+def case_server_lost_starting(processes, path):
+    """The X server ends at some moment of the program's start: one line, status 1, no hang."""
+    # Connecting, setting up the window and showing it take some 5-40 ms.
+    for delay in (0.0, 0.005, 0.01, 0.015, 0.02, 0.025, 0.03, 0.04, 0.06):
+        x = XServer(processes)
+        program = Program(processes, path, x.env)
+        time.sleep(delay)
+        x.process.kill()
+        x.process.wait()
+        status, took = program.wait_exit()
+        lines = program.stderr()
+        log(f"server killed {delay * 1000:.0f} ms after the start: status {status} after {took:.3f} s: {lines}")
+        check(status == 1, f"{delay * 1000:.0f} ms: exit status {status}")
+        check(len(lines) == 1 and lines[0].startswith(program.name + ": "),
+              f"{delay * 1000:.0f} ms: stderr is not one line of the program's: {lines}")
 
 
 def case_focus(processes, path):
@@ -831,6 +854,7 @@ CASES = {
     "sigterm": case_sigterm,
     "refusals": case_refusals,
     "server_killed": case_server_killed,
+    "server_lost_starting": case_server_lost_starting,
     "focus": case_focus,
     "expose": case_expose,
     "motion_flood": case_motion_flood,
