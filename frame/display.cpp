@@ -153,9 +153,9 @@ WindowHandle CreateFormWindow()
         throw DisplayError("cannot create the window on " + DisplayDescription() + " (SDL: " + SDL_GetError() + ")");
     setIcon(window.get());
     // The first window surface may replace the X window underneath; what is
-    // set on the X window comes after it.
-    if (!SDL_GetWindowSurface(window.get()))
-        throw DisplayError("cannot draw on the window (SDL: " + std::string(SDL_GetError()) + ")");
+    // set on the X window comes after it. Where SDL has none for the
+    // display's pixels the presentation has its own.
+    SDL_GetWindowSurface(window.get());
     SettleX11Window(window.get());
     return window;
 }
@@ -184,29 +184,61 @@ int RefreshRate(SDL_Window* window)
     return mode.refresh_rate;
 }
 
+namespace {
+
+PixelLayout layoutOf(const SDL_PixelFormat& format)
+{
+    return {format.BytesPerPixel, format.Rmask, format.Gmask, format.Bmask, format.Amask};
+}
+
+} // namespace
+
+Presenter::Presenter(SDL_Window* window) : window_(window) { attach(); }
+
+Presenter::~Presenter() = default;
+
 void Presenter::attach()
 {
     surface_ = SDL_GetWindowSurface(window_);
-    if (!surface_)
-        throw DisplayError("cannot draw on the window (SDL: " + std::string(SDL_GetError()) + ")");
+    image_.reset();
+    if (surface_) {
+        const PixelLayout layout = layoutOf(*surface_->format);
+        if (!Convertible(layout))
+            throw DisplayError("cannot draw on the window: its pixels are " +
+                               std::to_string(surface_->format->BitsPerPixel) + "-bit " +
+                               SDL_GetPixelFormatName(surface_->format->format));
+        conversion_.emplace(layout);
+        return;
+    }
+    const std::string reason = SDL_GetError();
+    image_ = X11Image::ForWindow(window_);
+    if (!image_)
+        throw DisplayError("cannot draw on the window (SDL: " + reason + ")");
+    conversion_.emplace(image_->layout());
 }
+
+int Presenter::width() const { return surface_ ? surface_->w : image_->width(); }
+
+int Presenter::height() const { return surface_ ? surface_->h : image_->height(); }
 
 bool Presenter::show(const Raster& raster, PixelRect part)
 {
     // Raster and surface differ in size only between a size change and the
     // event that reports it; show what both hold.
-    const int right = std::min({part.x + part.width, raster.width(), surface_->w});
-    const int bottom = std::min({part.y + part.height, raster.height(), surface_->h});
+    const int right = std::min({part.x + part.width, raster.width(), width()});
+    const int bottom = std::min({part.y + part.height, raster.height(), height()});
     if (part.empty() || right <= part.x || bottom <= part.y)
         return true;
     const SDL_Rect rect{part.x, part.y, right - part.x, bottom - part.y};
-    auto* target = static_cast<Uint8*>(surface_->pixels) + static_cast<std::ptrdiff_t>(rect.y) * surface_->pitch +
-                   rect.x * surface_->format->BytesPerPixel;
-    // The raster's 0x00RRGGBB is SDL's RGB888; the copy converts only if the
-    // surface is laid out otherwise.
-    SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGB888, raster.row(rect.y) + rect.x,
-                      raster.width() * static_cast<int>(sizeof(Pixel)), surface_->format->format, target,
-                      surface_->pitch);
+    auto* pixels = surface_ ? static_cast<Uint8*>(surface_->pixels) : image_->pixels();
+    const int pitch = surface_ ? surface_->pitch : image_->pitch();
+    const int bytesPerPixel = surface_ ? surface_->format->BytesPerPixel : image_->layout().bytesPerPixel;
+    conversion_->convert(raster.row(rect.y) + rect.x, raster.width(), rect.w, rect.h,
+                         pixels + static_cast<std::ptrdiff_t>(rect.y) * pitch + rect.x * bytesPerPixel, pitch);
+    if (image_) {
+        image_->send(rect.x, rect.y, rect.w, rect.h);
+        return true;
+    }
     return SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
 }
 

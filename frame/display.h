@@ -4,6 +4,7 @@
 // touches the display.
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +12,8 @@
 
 #include "canvas/raster.h"
 #include "canvas/tracked_canvas.h"
+#include "frame/pixel_layout.h"
+#include "frame/x11_image.h"
 
 namespace arms {
 
@@ -60,15 +63,17 @@ bool ShowFormWindow(SDL_Window* window);
 int RefreshRate(SDL_Window* window);
 
 // Shows the raster on the window through the window's own surface (X shared
-// memory, no GPU round trip), part by part.
+// memory, no GPU round trip), part by part; on an X visual SDL has no
+// surface for, through an X image of the program's.
 class Presenter {
 public:
-    explicit Presenter(SDL_Window* window) : window_(window) { attach(); }
+    explicit Presenter(SDL_Window* window);
+    ~Presenter();
 
     // Takes the window surface afresh, as after a size change.
     void attach();
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
+    int width() const;
+    int height() const;
 
     // Copies that part of the raster to the window and shows it. Returns
     // false when the surface had gone stale; attach() again and resend all.
@@ -77,6 +82,8 @@ public:
 private:
     SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<X11Image> image_;
+    std::optional<PixelConversion> conversion_;
 };
 
 // The message that ends the program, in a message box titled with the

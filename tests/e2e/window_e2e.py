@@ -12,6 +12,7 @@ import os
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -249,6 +250,28 @@ class Shot:
         return int.from_bytes(rows, "big")
 
 
+def screen_colour(x, at):
+    """The colour the screen shows at a point, each channel scaled to 0..255, read from xwd's dump itself
+    (ImageMagick reads no 30-bit dump)."""
+    dump = subprocess.run(["xwd", "-silent", "-root"], env=x.env, capture_output=True, timeout=HANG * 2)
+    check(dump.returncode == 0, "xwd failed")
+    data = dump.stdout
+    header = struct.unpack(">25I", data[:100])
+    (header_size, _, _, _, width, height, _, byte_order, _, _, _, bits_per_pixel, bytes_per_line, _,
+     red_mask, green_mask, blue_mask, _, _, colours) = header[:20]
+    check(bits_per_pixel in (16, 24, 32), f"xwd dumped {bits_per_pixel} bits a pixel")
+    size = bits_per_pixel // 8
+    start = header_size + colours * 12 + at[1] * bytes_per_line + at[0] * size
+    value = int.from_bytes(data[start:start + size], "little" if byte_order == 0 else "big")
+
+    def channel(mask):
+        shift = (mask & -mask).bit_length() - 1
+        top = mask >> shift
+        return round(((value & mask) >> shift) * 255 / top)
+
+    return channel(red_mask), channel(green_mask), channel(blue_mask)
+
+
 def check_kept(before, after, what):
     """Everything painted in before is painted in after (within both)."""
     width = min(before.width, after.width)
@@ -470,6 +493,39 @@ def case_server_lost_starting(processes, path):
         check(status == 1, f"{delay * 1000:.0f} ms: exit status {status}")
         check(len(lines) == 1 and lines[0].startswith(program.name + ": "),
               f"{delay * 1000:.0f} ms: stderr is not one line of the program's: {lines}")
+
+
+# The steady probe's colour.
+PROBE_COLOUR = (255, 200, 100)
+
+
+def case_depths(processes, path):
+    """Screens of 15, 16, 24 and 30 bits show the probe's bar in its colour; an 8-bit one is refused in one line."""
+    w, h = SCREEN
+    # Right of the centre, on the bar; and a corner, off it.
+    on_bar, off_bar = (w // 2 + w // 10, h // 2), (8, 8)
+    # A channel of 5 or 6 bits is within 255 / 31 / 2 of the level.
+    for depth, slack in ((15, 5), (16, 5), (24, 0), (30, 1)):
+        x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x{depth}"))
+        program = Program(processes, path, x.env, ["steady"])
+        wait_shown(x, program)
+        poll(f"the bar at {depth} bits", lambda: screen_colour(x, on_bar) != (0, 0, 0))
+        colour, corner = screen_colour(x, on_bar), screen_colour(x, off_bar)
+        log(f"{depth} bits: {colour} on the bar, {corner} in the corner")
+        check(all(abs(a - b) <= slack for a, b in zip(colour, PROBE_COLOUR)),
+              f"{depth} bits: the bar is {colour}, not {PROBE_COLOUR}")
+        check(corner == (0, 0, 0), f"{depth} bits: the corner is {corner}")
+        double_click(x)
+        check_quiet_end(program, f"{depth} bits: double-click")
+        x.end()
+    x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x8"))
+    program = Program(processes, path, x.env, ["steady"])
+    status, took = program.wait_exit()
+    lines = program.stderr()
+    log(f"8 bits: status {status} after {took:.3f} s: {lines}")
+    check(status == 1, f"8 bits: exit status {status}")
+    check(len(lines) == 1 and lines[0].startswith(program.name + ": ") and "8-bit" in lines[0],
+          f"8 bits: stderr is not one line naming the depth: {lines}")
 
 
 def case_focus(processes, path):
@@ -856,6 +912,7 @@ CASES = {
     "server_killed": case_server_killed,
     "server_lost_starting": case_server_lost_starting,
     "focus": case_focus,
+    "depths": case_depths,
     "expose": case_expose,
     "motion_flood": case_motion_flood,
     "resize": case_resize,
