@@ -96,11 +96,8 @@ void watchTick()
 Point watchedCentre(const SceneState& s, int i)
 {
     watchTick();
-    if (s.Phase == LongTickPhase) {
+    if (s.Phase == LongTickPhase)
         std::this_thread::sleep_for(LongTick);
-        // The tick's end is where the pause starts.
-        watch.last = Clock::now();
-    }
     return centre(s, i);
 }
 

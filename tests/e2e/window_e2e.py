@@ -627,6 +627,52 @@ def case_long_tick(processes, path):
     check(lines == ["tick 1", "tick 2"], f"ticks: {lines}")
 
 
+def pause_reports(program):
+    """(pause in ms, ticks in the 100 ms after it) for each pause arms_probe count reported."""
+    reports = []
+    for line in program.stderr():
+        if line.startswith("pause "):
+            words = line.split()
+            reports.append((int(words[1]), int(words[4])))
+    return reports
+
+
+def case_no_burst(processes, path):
+    """After a tick of 300 ms and after 300 ms stopped (SIGSTOP), ticks go on at the timer's rate: none made up."""
+    x, program, _ = launch(processes, path, args=["count"])
+    poll("the report after the long tick", lambda: len(pause_reports(program)) >= 1, timeout=HANG * 2)
+    program.process.send_signal(signal.SIGSTOP)
+    time.sleep(0.3)
+    program.process.send_signal(signal.SIGCONT)
+    poll("the report after the stop", lambda: len(pause_reports(program)) >= 2)
+    reports = pause_reports(program)
+    log(f"pauses and the ticks of the 100 ms after each: {reports}")
+    for pause, ticks in reports:
+        check(pause >= 250, f"a pause of {pause} ms reported, shorter than any made")
+        # A 1 ms timer gives at most 100 in 100 ms, and the one due at once.
+        check(ticks <= 105, f"{ticks} ticks in the 100 ms after a pause of {pause} ms: missed ticks made up")
+    end_by_double_click(x, program)
+
+
+def case_focus_activations(processes, path):
+    """Focus to another program and back, again and again: one activation only, and ticking on."""
+    x, program, window = launch(processes, path, window_manager=True, args=["count"])
+    program.wait_line(lambda l: l == "activation 1", "the activation")
+    processes.start(["xclock", "-geometry", "200x200+100+100"], env=x.env,
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    clock = find_window(x, "^xclock$")
+    for _ in range(3):
+        for target in (clock, window):
+            x.run("xdotool", "windowraise", target, "windowfocus", "--sync", target)
+            check(x.run("xdotool", "getwindowfocus").strip() == target, f"focus did not go to {target}")
+            time.sleep(0.2)
+    check(program.running(), "ended on the focus switches")
+    activations = [l for l in program.stderr() if l.startswith("activation")]
+    log(f"after three switches away and back: {activations}")
+    check(activations == ["activation 1"], f"activations: {activations}")
+    end_by_double_click(x, program)
+
+
 def case_fatal(processes, path):
     """A fatal error in a tick: the message on stderr and in a box; status 1 once the box goes."""
     def dismiss(x, box, program):
@@ -708,7 +754,14 @@ def case_window_manager_starting(processes, path):
 # ---- Two monitors -------------------------------------------------------------
 
 DUMMY_DRIVER = "/usr/lib/xorg/modules/drivers/dummy_drv.so"
+# Fenced in: no input devices from udev (the machine's real keyboard and
+# mouse), no GPUs besides the dummy.
 DUMMY_CONFIG = """
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "AutoAddGPU" "false"
+EndSection
 Section "Device"
   Identifier "dummy"
   Driver "dummy"
@@ -733,9 +786,19 @@ def two_monitor_server(processes):
     config = os.path.join(folder.name, "dummy.conf")
     with open(config, "w") as file:
         file.write(DUMMY_CONFIG)
-    x = XServer(processes, ("Xorg", "-config", config, "-logfile", os.path.join(folder.name, "Xorg.log"),
-                            "-novtswitch", "-sharevts"))
+    # Its own configuration folder (empty), not the machine's xorg.conf.d.
+    config_folder = os.path.join(folder.name, "xorg.conf.d")
+    os.mkdir(config_folder)
+    log_file = os.path.join(folder.name, "Xorg.log")
+    # A seat other than seat0 has no virtual terminals: the server opens no
+    # console and takes none; it keeps the test's terminal too (-keeptty).
+    x = XServer(processes, ("Xorg", "-config", config, "-configdir", config_folder, "-logfile", log_file,
+                            "-seat", "seat1", "-keeptty", "-novtswitch"))
     x.folder = folder
+    with open(log_file) as file:
+        server_log = file.read()
+    check("using VT" not in server_log, "Xorg took a virtual terminal")
+    check('Option "AutoAddDevices" "false"' in server_log, "Xorg did not take its own configuration")
     for name, (left, top, width, height) in MONITORS:
         mode = f"{width}x{height}"
         x.run("xrandr", "--addmode", name, mode, check_status=False)
@@ -918,6 +981,8 @@ CASES = {
     "resize": case_resize,
     "long_tick": case_long_tick,
     "fatal": case_fatal,
+    "no_burst": case_no_burst,
+    "focus_activations": case_focus_activations,
     "window_manager_starting": case_window_manager_starting,
     "window_manager_deaf": case_window_manager_deaf,
     "monitors": case_monitors,
