@@ -783,7 +783,11 @@ class Weston:
             return os.path.exists(os.path.join(self.runtime.name, socket)) and output_window()
 
         self.output = poll("weston's output", up, timeout=HANG * 2)
-        self.env = clean_env(XDG_RUNTIME_DIR=self.runtime.name, WAYLAND_DISPLAY=socket)
+        # The GL driver behind SDL's texture keeps allocations to the end and is
+        # unloaded before the leak check, which can then name no library to
+        # pass them by.
+        sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        self.env = clean_env(XDG_RUNTIME_DIR=self.runtime.name, WAYLAND_DISPLAY=socket, ASAN_OPTIONS=sanitizer)
 
 
 def case_wayland(processes, path):
