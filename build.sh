@@ -14,7 +14,7 @@ PACKAGES=(
   xvfb xauth x11-utils x11-apps x11-xserver-utils xdotool openbox imagemagick python3
   xserver-xorg-core xserver-xorg-video-dummy
   weston libegl-mesa0 libgl1-mesa-dri
-  dpkg-dev desktop-file-utils ffmpeg
+  dpkg-dev desktop-file-utils ffmpeg libcli11-dev
 )
 
 install_missing() {
