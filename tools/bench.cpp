@@ -1,7 +1,7 @@
 // arms bench: what a tick costs on the window's own canvas, or through Cairo,
 // against the least it could cost.
 //
-// The skipped ticks run on a canvas that draws nothing, so a late phase is
+// The skipped ticks are skipped as SkipTicks skips them, so a late phase is
 // reached quickly; the measured ticks then run on the chosen canvas, which
 // is presented every P ticks as the window would be at 60 Hz. The changed
 // pixels are counted in a second, untimed run of the same ticks on the
@@ -114,8 +114,7 @@ struct Spent {
 void skipTicks(const Effect& effect, SceneState& scene, float w, float h, long ticks)
 {
     NullCanvas none(w, h);
-    for (long t = 0; t < ticks; ++t)
-        ArmTick(effect, scene, none);
+    SkipTicks(effect, scene, none, ticks);
 }
 
 // The formulas alone: the same ticks on a canvas that draws nothing.

@@ -52,8 +52,10 @@ void RunTrace(const Effect& effect, int width, int height, long ticks, long skip
     InitialiseScene(effect, scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
     const long last = skip + ticks;
     try {
-        for (long t = 1; t <= last; ++t) {
-            canvas.setMuted(t <= skip);
+        canvas.setMuted(true);
+        SkipTicks(effect, scene, canvas, skip);
+        canvas.setMuted(false);
+        for (long t = skip + 1; t <= last; ++t) {
             canvas.tick(t);
             ArmTick(effect, scene, canvas);
             out(canvas.text());
