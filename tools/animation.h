@@ -1,9 +1,10 @@
 #pragma once
-// An effect running headless on a raster, tick after tick, as its window
-// would run it: activation on a surface of the given size, then ticks.
+// An effect running headless, tick after tick, as its window would run it:
+// activation on a surface of the given size, then ticks, drawn through the
+// window's own canvas, which paints only what a later clear does not drop.
 
+#include "canvas/tracked_canvas.h"
 #include "engine/engine.h"
-#include "canvas/raster_canvas.h"
 
 namespace arms {
 
@@ -12,16 +13,18 @@ public:
     Animation(const Effect& effect, int width, int height);
 
     // Runs ticks until `ticks` have run since activation; never goes back.
-    // A fatal error propagates with the ticks before it run.
+    // An effect that clears the surface at every tick shows its last tick
+    // alone, so the ticks before it are skipped (SkipTicks). A fatal error
+    // propagates with the ticks before it run.
     void runUntil(long ticks);
 
     long ticksRun() const { return ticksRun_; }
     // What the window shows after the ticks run so far.
-    const Raster& picture() const { return canvas_.picture(); }
+    const Raster& picture();
 
 private:
     const Effect& effect_;
-    RasterCanvas canvas_;
+    TrackedCanvas canvas_;
     SceneState scene_;
     long ticksRun_ = 0;
 };

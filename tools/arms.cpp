@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "effects/effects.h"
-#include "canvas/raster_canvas.h"
 #include "tools/bench.h"
 #include "tools/gallery.h"
 #include "tools/options.h"
-#include "tools/png_writer.h"
 #include "tools/record.h"
+#include "tools/render.h"
 #include "tools/trace.h"
 
 namespace {
@@ -72,17 +71,12 @@ int render(const Effect& effect, const Options& options)
     const long skip = options.number("skip", 0, MaxTicks, 0);
     const std::string out = options.text("out");
 
-    RasterCanvas canvas(size.width, size.height);
-    SceneState scene;
-    InitialiseScene(effect, scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
     try {
-        for (long t = 0; t < skip + ticks; ++t)
-            ArmTick(effect, scene, canvas);
+        Render(effect, size.width, size.height, skip, ticks, out);
     } catch (const FatalError& e) {
         std::fprintf(stderr, "arms: %s\n", e.what());
         return 1;
     }
-    WritePng(canvas.picture(), out);
     return 0;
 }
 
