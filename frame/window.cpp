@@ -10,6 +10,7 @@
 #include "frame/host_window.h"
 #include "frame/pacing.h"
 #include "frame/run_stats.h"
+#include "frame/standard_streams.h"
 #include "canvas/tracked_canvas.h"
 
 namespace arms {
@@ -223,6 +224,8 @@ int EventCycle::fatal(const FatalError& error)
 
 int RunWindow(const Effect& effect)
 {
+    if (!OpenStandardStreams())
+        return 1;
     InstallEndSignals();
     try {
         const std::optional<unsigned long> host = HostWindowId();

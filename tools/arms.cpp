@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "effects/effects.h"
+#include "frame/standard_streams.h"
 #include "tools/bench.h"
 #include "tools/gallery.h"
 #include "tools/options.h"
 #include "tools/record.h"
 #include "tools/render.h"
+#include "tools/standard_output.h"
 #include "tools/trace.h"
 
 namespace {
@@ -43,7 +45,7 @@ const Effect& effectNamed(const std::string& name)
 int list()
 {
     for (const Effect* e : effects::Catalogue())
-        std::printf("%s\n", e->name);
+        PutOut(std::string(e->name) + "\n");
     return 0;
 }
 
@@ -54,10 +56,10 @@ int trace(const Effect& effect, const Options& options)
     const long skip = options.number("skip", 0, MaxTicks, 0);
     try {
         RunTrace(effect, size.width, size.height, ticks, skip,
-                 [](const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); });
+                 [](const std::string& text) { PutOut(text); });
     } catch (const FatalError& e) {
-        std::printf("%s\n", e.name().c_str());
-        std::fflush(stdout);
+        PutOut(e.name() + "\n");
+        FlushOut();
         std::fprintf(stderr, "arms: %s\n", e.what());
         return 1;
     }
@@ -121,13 +123,23 @@ int run(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    if (!OpenStandardStreams())
+        return 1;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (wantsHelp(args)) {
-        std::fputs(Usage, stdout);
-        return 0;
-    }
     try {
-        return run(args);
+        if (wantsHelp(args)) {
+            PutOut(Usage);
+            FlushOut();
+            return 0;
+        }
+        const int status = run(args);
+        FlushOut();
+        return status;
+    } catch (const BrokenPipe&) {
+        return EndAtBrokenPipe();
+    } catch (const StdoutError& e) {
+        std::fprintf(stderr, "arms: %s\n", e.what());
+        return 1;
     } catch (const UsageError& e) {
         std::fprintf(stderr, "arms: %s\n", e.what());
         return 2;

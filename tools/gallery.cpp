@@ -10,6 +10,7 @@
 #include "tools/animation.h"
 #include "tools/gallery_sheet.h"
 #include "tools/png_writer.h"
+#include "tools/standard_output.h"
 
 namespace arms {
 
@@ -74,8 +75,9 @@ int Gallery(const Options& options)
         Animation animation(*effect, moment.width, moment.height);
         animation.runUntil(moment.ticks);
         WritePng(animation.picture(), (dir / (std::string(effect->name) + ".png")).string());
-        std::printf("%s --size %dx%d --ticks %ld\n", effect->name, moment.width, moment.height, moment.ticks);
-        std::fflush(stdout);
+        PutOut(std::string(effect->name) + " --size " + std::to_string(moment.width) + "x" +
+               std::to_string(moment.height) + " --ticks " + std::to_string(moment.ticks) + "\n");
+        FlushOut();
         tiles.push_back({effect->name, sized ? animation.picture()
                                              : Resample(animation.picture(), TileWidth, TileHeight)});
     }
