@@ -104,4 +104,31 @@ cmp -s "$dir/both.y4m" "$dir/alone-y.y4m" || cmp -s "$dir/both.y4m" "$dir/alone-
   fail "two clips onto one name mixed their frames"
 [ -z "$(leftovers)" ] || fail "left behind: $(leftovers)"
 
+# ---- A full disk --------------------------------------------------------------
+# A small file system of its own in the scratch folder, filled up: the
+# failure is one line naming the file and the cause, whoever met it (libpng,
+# ffmpeg), and the gallery takes away the folders it made.
+mkdir "$dir/disk"
+if mount -t tmpfs -o size=256k arms-full "$dir/disk" 2>/dev/null; then
+  trap 'umount "$dir/disk"; rm -rf "$scratch"' EXIT
+  head -c 1M /dev/zero >"$dir/disk/filler" 2>/dev/null
+  run_fails "render onto a full disk" "cannot write $dir/disk/r.png: No space left on device" \
+    render yelvin --size 640x480 --ticks 200 --out "$dir/disk/r.png"
+  run_fails "gallery onto a full disk" "cannot write $dir/disk/g/sub/yelvin.png: No space left on device" \
+    gallery --out "$dir/disk/g/sub" --size 640x360
+  [ ! -e "$dir/disk/g" ] || fail "the gallery left the folders it made: $(find "$dir/disk/g")"
+  mkdir "$dir/disk/mine"
+  run_fails "gallery into a folder of the user's" "No space left on device" gallery --out "$dir/disk/mine" --size 640x360
+  [ -d "$dir/disk/mine" ] || fail "the gallery took away a folder it had not made"
+  run_fails "y4m onto a full disk" "cannot write $dir/disk/c.y4m: No space left on device" \
+    record yelvin --size 64x48 --seconds 1 --out "$dir/disk/c.y4m"
+  if command -v ffmpeg >/dev/null; then
+    run_fails "mkv onto a full disk" "cannot write $dir/disk/c.mkv: ffmpeg: No space left on device" \
+      record plessing --size 320x240 --seconds 2 --out "$dir/disk/c.mkv"
+  fi
+  [ "$(ls "$dir/disk")" = "$(printf 'filler\nmine')" ] || fail "left on the full disk: $(ls "$dir/disk")"
+else
+  echo "cannot mount a small file system here: skipping the full-disk checks"
+fi
+
 finish "arms outputs"

@@ -183,6 +183,29 @@ TEST(ContactSheet, RefusesNoTilesAndMixedSizes)
     EXPECT_THROW(ContactSheet(mixed, 5), std::invalid_argument);
 }
 
+TEST(FfmpegMessages, SummedUpInOneLineNamingTheCause)
+{
+    struct Case {
+        const char* messages;
+        int status;
+        const char* summary;
+    };
+    const int failed = 1 << 8; // exit status 1, as waitpid reports it
+    const Case cases[] = {
+        {"av_interleaved_write_frame(): No space left on device\n"
+         "Error writing trailer of file:x.mkv: No space left on device\n"
+         "Error closing file file:x.mkv: Input/output error\n",
+         failed, "ffmpeg: No space left on device"},
+        {"[out#0 @ 0x1] Error opening output x.mp4: Permission denied\n", failed, "ffmpeg: Permission denied"},
+        {"Unknown encoder 'libx264rgb'\nError selecting an encoder\n\n", failed,
+         "ffmpeg: Error selecting an encoder"},
+        {"", failed, "ffmpeg failed with exit status 1"},
+        {"", 9, "ffmpeg was stopped by signal 9"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SummariseFfmpeg(c.messages, c.status), c.summary) << c.messages;
+}
+
 // The headless animation draws through the window's canvas and skips the
 // ticks a clear discards: its pictures are those of painting every tick's
 // every operation as it comes.
