@@ -88,6 +88,21 @@ wait "$listener"
 [ -S "$dir/sock.png" ] || fail "the socket was replaced"
 cmp -s "$dir/from-sock" "$dir/want.png" || fail "the socket's listener did not get the picture"
 
+if command -v ffmpeg >/dev/null; then
+  ln -s null "$dir/null.mkv"
+  "$arms" record yelvin --size 32x24 --seconds 0.1 --out "$dir/null.mkv" || fail "mkv onto a null device failed"
+  [ -c "$dir/null" ] || fail "ffmpeg replaced the null device"
+  mkfifo "$dir/fifo.mkv"
+  timeout 20 cat "$dir/fifo.mkv" >"$dir/from-fifo.mkv" &
+  reader=$!
+  "$arms" record yelvin --size 32x24 --seconds 0.5 --out "$dir/fifo.mkv" || fail "mkv into a FIFO failed"
+  wait "$reader"
+  [ -p "$dir/fifo.mkv" ] || fail "ffmpeg replaced the FIFO"
+  frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 \
+    "$dir/from-fifo.mkv")
+  [ "$frames" = 15 ] || fail "the FIFO's reader got $frames frames of 15"
+fi
+
 run_fails "render onto a folder" "Is a directory" render yelvin --size 32x24 --ticks 5 --out "$dir/real"
 [ -z "$(leftovers)" ] || fail "left behind: $(leftovers)"
 
@@ -124,7 +139,7 @@ if mount -t tmpfs -o size=256k arms-full "$dir/disk" 2>/dev/null; then
     record yelvin --size 64x48 --seconds 1 --out "$dir/disk/c.y4m"
   if command -v ffmpeg >/dev/null; then
     run_fails "mkv onto a full disk" "cannot write $dir/disk/c.mkv: ffmpeg: No space left on device" \
-      record plessing --size 320x240 --seconds 2 --out "$dir/disk/c.mkv"
+      record plessing --size 160x120 --seconds 0.5 --out "$dir/disk/c.mkv"
   fi
   [ "$(ls "$dir/disk")" = "$(printf 'filler\nmine')" ] || fail "left on the full disk: $(ls "$dir/disk")"
 else

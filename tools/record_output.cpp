@@ -208,7 +208,9 @@ public:
         close(pipe_);
         pipe_ = -1;
         const int status = reap();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        // At its level "error" ffmpeg says nothing unless something failed,
+        // and a write that fails as it closes the file still ends it with 0.
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || lseek(messages_, 0, SEEK_END) > 0)
             failed(trouble(status));
         file_.commit();
     }
