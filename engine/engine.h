@@ -142,4 +142,11 @@ void InitialiseScene(const Effect& effect, SceneState& s, float surfaceWidth, fl
 // One tick of the effect. A fatal error stops it where it is raised.
 void ArmTick(const Effect& effect, SceneState& s, Canvas& canvas);
 
+// `ticks` ticks as ArmTick would run them, for what comes after them: the
+// state and the canvas's pen and retained drawing end as they would, and
+// the last of the ticks is drawn on `canvas`. The earlier ones cost only
+// their phase advances, because nothing a tick leaves behind depends on an
+// earlier tick (see skip.cpp).
+void SkipTicks(const Effect& effect, SceneState& s, Canvas& canvas, long ticks);
+
 } // namespace arms

@@ -1,7 +1,7 @@
 // arms bench: what a tick costs on the window's own canvas, or through Cairo,
 // against the least it could cost.
 //
-// The skipped ticks run on a canvas that draws nothing, so a late phase is
+// The skipped ticks are skipped as SkipTicks skips them, so a late phase is
 // reached quickly; the measured ticks then run on the chosen canvas, which
 // is presented every P ticks as the window would be at 60 Hz. The changed
 // pixels are counted in a second, untimed run of the same ticks on the
@@ -173,7 +173,7 @@ int Bench(const Effect& effect, const Options& options)
     std::unique_ptr<Target> target = makeTarget(raster, size.width, size.height);
     NullCanvas none(target->canvas().SurfaceWidth(), target->canvas().SurfaceHeight());
     EffectRun skipped(effect, none);
-    skipped.runUntil(skip);
+    skipped.skip(skip);
 
     // The measured run does nothing but tick and present: comparing
     // pictures would walk the whole surface every frame and leave the
