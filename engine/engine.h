@@ -92,6 +92,12 @@ struct Point {
     double y;
 };
 
+// How S7 draws a segment.
+enum class Stroke {
+    Chained, // from the previous joint to the new one (DrawLineTo)
+    Ribbon,  // from where the joint was at the previous tick (DrawLineBetween), then S8 records it
+};
+
 enum class SurfaceMode {
     Nothing,          // neither clear nor retain
     Retain,           // SetRetainedDrawing on
@@ -105,8 +111,9 @@ struct Effect {
     // Activation constants.
     int arms;      // A
     int segments;  // S
-    // Ribbon effects: the y every trail joint is filled with at activation
-    // (x is always W / 2). Present exactly when S7 draws ribbons and S8 runs.
+    Stroke stroke; // S7, and whether S8 runs
+    // Ribbons only: the y every trail joint is filled with at activation (x is
+    // always W / 2).
     double (*trailFillY)(const SceneState&);
 
     // Tick constants.

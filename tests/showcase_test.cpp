@@ -107,38 +107,54 @@ TEST(Resample, AFractionalFootprintWeighsByCoverage)
     EXPECT_EQ(two.at(1, 0), 0x000020u); // (0 + 0x30) / 1.5
 }
 
-TEST(Labels, EveryEffectNameCanBeWritten)
+// The box around the lit pixels of a raster, and how many there are.
+struct Lit {
+    int count = 0;
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+
+Lit litPixels(const Raster& r)
+{
+    Lit lit;
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x)
+            if (r.at(x, y) != 0) {
+                ++lit.count;
+                lit.left = std::min(lit.left, x);
+                lit.right = std::max(lit.right, x);
+                lit.top = std::min(lit.top, y);
+                lit.bottom = std::max(lit.bottom, y);
+            }
+    return lit;
+}
+
+TEST(Labels, EveryEffectNameIsWrittenCentredInItsStrip)
 {
     for (const Effect* e : effects::Catalogue()) {
-        Raster r(LabelWidth(e->name, 1), 9);
-        DrawLabel(r, 0, 0, 1, e->name, 0xffffff);
-        int lit = 0;
+        Raster r(200, 60);
+        DrawLabel(r, 100, 20, 30, e->name, 0xd8d8d8);
+        const Lit lit = litPixels(r);
+        EXPECT_GT(lit.count, 20 * static_cast<int>(std::string_view(e->name).size())) << e->name;
+        EXPECT_GE(lit.top, 24) << e->name << ": not clear of the strip's top";
+        EXPECT_LT(lit.bottom, 46) << e->name << ": not clear of the strip's bottom";
+        EXPECT_NEAR((lit.left + lit.right) / 2.0, 100, 3) << e->name << ": not centred";
         for (int y = 0; y < r.height(); ++y)
             for (int x = 0; x < r.width(); ++x)
-                lit += r.at(x, y) != 0;
-        EXPECT_GT(lit, 4 * static_cast<int>(std::string_view(e->name).size())) << e->name;
+                ASSERT_EQ(r.at(x, y) & 0xff000000u, 0u) << e->name << ": a pixel outside 0x00RRGGBB";
     }
 }
 
-TEST(Labels, ALetterOutsideTheFontIsRefused)
+TEST(Labels, TextRunningOffTheRasterIsClippedToIt)
 {
-    Raster r(40, 10);
-    EXPECT_THROW(DrawLabel(r, 0, 0, 1, "a1", 0xffffff), std::invalid_argument);
-    EXPECT_THROW(DrawLabel(r, 0, 0, 1, "Yelvin", 0xffffff), std::invalid_argument);
-}
-
-TEST(Labels, ScaledTextIsClippedToTheRaster)
-{
-    EXPECT_EQ(LabelWidth("water", 3), (5 * 6 - 1) * 3);
     // A label running off the right or the left edge of a small raster is
     // the same cut-out of that label on a raster large enough to hold it:
     // nothing wraps into the next or the previous row.
     const int shift = 60;
-    for (const int x : {5, -20}) {
+    for (const int x : {2, 10}) {
         Raster small(12, 30);
-        DrawLabel(small, x, 4, 3, "water", 0xffffff);
+        DrawLabel(small, x, 4, 12, "water", 0xffffff);
         Raster large(small.width() + 2 * shift, small.height());
-        DrawLabel(large, x + shift, 4, 3, "water", 0xffffff);
+        DrawLabel(large, x + shift, 4, 12, "water", 0xffffff);
         int lit = 0;
         for (int row = 0; row < small.height(); ++row)
             for (int column = 0; column < small.width(); ++column) {

@@ -20,9 +20,7 @@
 
 #include "canvas/tracked_canvas.h"
 #include "tools/animation.h"
-#ifdef ARMS_HAVE_CAIRO
 #include "bench/cairo_canvas.h"
-#endif
 
 namespace arms {
 
@@ -71,7 +69,6 @@ private:
     TrackedCanvas canvas_;
 };
 
-#ifdef ARMS_HAVE_CAIRO
 class CairoTarget : public Target {
 public:
     CairoTarget(int w, int h) : canvas_(w, h) {}
@@ -84,7 +81,6 @@ public:
 private:
     CairoCanvas canvas_;
 };
-#endif
 
 struct Clock {
     std::chrono::steady_clock::time_point wall;
@@ -159,13 +155,8 @@ std::unique_ptr<Target> makeTarget(const std::string& raster, int w, int h)
 {
     if (raster == "native")
         return std::make_unique<NativeTarget>(w, h);
-#ifdef ARMS_HAVE_CAIRO
     if (raster == "cairo")
         return std::make_unique<CairoTarget>(w, h);
-#else
-    if (raster == "cairo")
-        throw UsageError("--raster cairo: this build has no Cairo");
-#endif
     throw UsageError("--raster takes native or cairo, not '" + raster + "'");
 }
 
