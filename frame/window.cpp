@@ -10,6 +10,7 @@
 #include "frame/host_window.h"
 #include "frame/pacing.h"
 #include "frame/run_stats.h"
+#include "frame/standard_streams.h"
 #include "frame/stderr_hold.h"
 #include "frame/wayland_window.h"
 #include "canvas/tracked_canvas.h"
@@ -229,6 +230,8 @@ int EventCycle::fatal(const FatalError& error)
 
 int RunWindow(const Effect& effect)
 {
+    if (!OpenStandardStreams())
+        return 1;
     InstallEndSignals();
     try {
         // Until the window shows, the display libraries' notes stay off the

@@ -53,8 +53,10 @@ void RunTrace(const Effect& effect, int width, int height, long ticks, long skip
     EffectRun run(effect, canvas);
     const long last = skip + ticks;
     try {
-        for (long t = 1; t <= last; ++t) {
-            canvas.setMuted(t <= skip);
+        canvas.setMuted(true);
+        run.skip(skip);
+        canvas.setMuted(false);
+        for (long t = skip + 1; t <= last; ++t) {
             canvas.tick(t);
             run.tick();
             out(canvas.text());

@@ -440,6 +440,30 @@ def case_sigterm(processes, path):
     check_quiet_end(program, "SIGTERM")
 
 
+def case_closed_stderr(processes, path):
+    """Started with stderr closed and ARMS_STATS=1: the stats lines go nowhere,
+    never into the display connection, and SIGTERM still ends the program."""
+    x = XServer(processes)
+    process = processes.start([path], env=dict(x.env, ARMS_STATS="1"), stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, preexec_fn=lambda: os.close(2))
+
+    def shown():
+        check(process.poll() is None, f"ended with status {process.returncode} before its window showed")
+        return find_window(x, timeout=0)
+
+    poll("the window to show", shown)
+    time.sleep(2 * SETTLE)  # two stats lines' worth
+    check(process.poll() is None, f"ended by itself with status {process.returncode}")
+    process.send_signal(signal.SIGTERM)
+    start = time.monotonic()
+    try:
+        status = process.wait(HANG)
+    except subprocess.TimeoutExpired:
+        raise Failure("SIGTERM did not end it: its stats went into the display connection")
+    log(f"SIGTERM: status {status} after {time.monotonic() - start:.3f} s")
+    check(status == 0, f"exit status {status}")
+
+
 def case_refusals(processes, path):
     """No display to be had: one line on stderr naming it, status 1, at once."""
     x = XServer(processes)
@@ -1078,6 +1102,7 @@ CASES = {
     "window_manager": case_window_manager,
     "close": case_close,
     "sigterm": case_sigterm,
+    "closed_stderr": case_closed_stderr,
     "refusals": case_refusals,
     "server_killed": case_server_killed,
     "server_lost_starting": case_server_lost_starting,
