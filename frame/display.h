@@ -15,6 +15,7 @@
 #include "canvas/raster.h"
 #include "canvas/tracked_canvas.h"
 #include "frame/pixel_layout.h"
+#include "frame/wayland_image.h"
 #include "frame/x11_image.h"
 
 namespace arms {
@@ -66,7 +67,8 @@ int RefreshRate(SDL_Window* window);
 
 // Shows the raster on the window through the window's own surface (X shared
 // memory, no GPU round trip), part by part; on an X visual SDL has no
-// surface for, through an X image of the program's.
+// surface for, through an X image of the program's; on Wayland through
+// buffers of the program's.
 class Presenter {
 public:
     explicit Presenter(SDL_Window* window);
@@ -85,6 +87,7 @@ private:
     SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;
     std::unique_ptr<X11Image> image_;
+    std::unique_ptr<WaylandImage> wayland_;
     std::optional<PixelConversion> conversion_;
 };
 
