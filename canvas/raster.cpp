@@ -18,18 +18,16 @@ struct Segment {
     double x1, y1, x2, y2;
 };
 
-// The rectangle a shape of radius r must be clipped to: the pixel centres
-// 0..width-1 by 0..height-1, widened by r + 1 on every side. Every point of
-// a segment that lies within r of a pixel centre of the raster is inside it
-// with a margin of 1, so clipping a segment to this box removes only parts
-// whose capsule (or one-pixel chain) misses the raster.
+// The rectangle a shape of radius r is clipped to: the pixel centres widened
+// by the shape's reach, so that clipping removes only parts that paint
+// nothing (RasterHostile tests: a clipped line paints what the whole one does).
 struct Box {
     double left, top, right, bottom;
 };
 
 Box reachOf(const Raster& raster, double radius)
 {
-    const double margin = radius + 1.0;
+    const double margin = ReachOfRadius(radius);
     return {-margin, -margin, raster.width() - 1.0 + margin, raster.height() - 1.0 + margin};
 }
 
@@ -40,8 +38,8 @@ struct Rows {
 
 Rows rowsBetween(double top, double bottom, int height)
 {
-    const double first = std::max(std::ceil(top), 0.0);
-    const double end = std::min(std::ceil(bottom), static_cast<double>(height));
+    const double first = std::max(FirstCentreFrom(top), 0.0);
+    const double end = std::min(FirstCentreFrom(bottom), static_cast<double>(height));
     if (!(first < end))
         return {0, 0};
     return {static_cast<int>(first), static_cast<int>(end)};
@@ -79,13 +77,10 @@ private:
 
 void paintPixel(Raster& raster, double x, double y, RunGatherer& runs)
 {
-    // The pixel whose square [px - 1/2, px + 1/2) holds the coordinate.
-    const double px = std::floor(x + 0.5);
-    const double py = std::floor(y + 0.5);
-    if (!(px >= 0.0 && px < raster.width() && py >= 0.0 && py < raster.height()))
-        return;
-    const int column = static_cast<int>(px);
-    runs.add(static_cast<int>(py), column, column + 1);
+    const int column = PixelHoldingWithin(x, raster.width());
+    const int row = PixelHoldingWithin(y, raster.height());
+    if (column >= 0 && row >= 0)
+        runs.add(row, column, column + 1);
 }
 
 void paintPixel(Raster& raster, double x, double y, Pixel colour)
@@ -146,10 +141,10 @@ ARMS_WIDE_VECTORS void addDiscChords(double cx, double cy, double radius, int fr
     }
 }
 
-// The pixels whose centres lie in [left, right) of each row: ceil(left) ..
-// ceil(right) - 1, clipped to the row. The bounds are clamped to the row
-// while still doubles (clamping to whole numbers commutes with ceil), so
-// infinite or huge ones never reach an integer.
+// The pixels whose centres lie in [left, right) of each row, clipped to the
+// row. The bounds are clamped to the row while still doubles (clamping to
+// whole numbers commutes with FirstCentreFrom), so infinite or huge ones
+// never reach an integer.
 // A row that cuts nothing gets the empty run from 0 to 0. (Two loops, as
 // one would be too much for the vectoriser.)
 ARMS_WIDE_VECTORS void settleRuns(ChunkChords& chords, int width)
@@ -163,10 +158,8 @@ ARMS_WIDE_VECTORS void settleRuns(ChunkChords& chords, int width)
         chords.right[k] = std::min(std::max(right, 0.0), w) * some;
     }
     for (int k = 0; k < ChunkRows; ++k) {
-        const int lowWhole = static_cast<int>(chords.left[k]);
-        const int highWhole = static_cast<int>(chords.right[k]);
-        chords.runs.from[k] = lowWhole + (lowWhole < chords.left[k]);
-        chords.runs.to[k] = highWhole + (highWhole < chords.right[k]);
+        chords.runs.from[k] = FirstCentreFromNonNegative(chords.left[k]);
+        chords.runs.to[k] = FirstCentreFromNonNegative(chords.right[k]);
     }
 }
 
@@ -279,13 +272,10 @@ ARMS_WIDE_VECTORS void addRectangleChords(const Rectangle& r, ChunkChords& chord
     }
 }
 
-// The capsule is convex, so each row cuts one interval from it: the hull of
-// the chords of its rectangle and its two end discs. An end disc reaches
-// beyond the rest only through its outer half, whose rows run from radius
-// above the upper end to radius |ux| below it (mirrored for the lower end).
-// A row more than a pixel past that meets the disc well inside the
-// rectangle or the other disc, where leaving its square root out cannot
-// change the hull.
+// Each row of the convex capsule is one interval: the hull of the chords of
+// its rectangle and its end discs. An end disc widens only the rows up to
+// radius |ux| + 1 inwards of its end, so the others skip its square root
+// (RasterShapes.DiscsAndCapsulesPaintTheCentresWithinHalfTheirWidth).
 void paintCapsule(Raster& raster, const Segment& s, double radius, Pixel colour)
 {
     if (s.x1 == s.x2 && s.y1 == s.y2) {
@@ -306,7 +296,7 @@ void paintCapsule(Raster& raster, const Segment& s, double radius, Pixel colour)
     const double capReach = radius * std::fabs(rectangle.ux) + 1.0;
     const int upperCapEnd = static_cast<int>(std::clamp(std::floor(upperY + capReach) + 1.0,
                                                         static_cast<double>(rows.first), static_cast<double>(rows.end)));
-    const int lowerCapFirst = static_cast<int>(std::clamp(std::ceil(lowerY - capReach),
+    const int lowerCapFirst = static_cast<int>(std::clamp(FirstCentreFrom(lowerY - capReach),
                                                           static_cast<double>(rows.first), static_cast<double>(rows.end)));
     ChunkChords chords;
     for (int y = rows.first; y < rows.end; y += ChunkRows) {
@@ -319,14 +309,11 @@ void paintCapsule(Raster& raster, const Segment& s, double radius, Pixel colour)
     }
 }
 
-// One pixel per step along the longer axis, at the step's centre clamped
-// into the segment: consecutive centres are at most one unit apart along the
-// longer axis, so at most one along the shorter, and the chain has no gaps.
-// An end point lies in its step's square, within half a unit of the step's
-// centre, so its pixel is the step's own or a neighbour; painting it as well
-// includes both ends without opening a gap. The longer axis is the whole
-// line's, chosen before clipping: rounding in a cut end must not flip it on
-// a diagonal.
+// One pixel per step along the longer axis, at the step's centre clamped into
+// the segment, and both end pixels: a gap-free chain holding both ends
+// (RasterLine.WidthOneHasNoGapsInAnyDirectionAndIncludesBothEnds). The longer
+// axis is the whole line's, chosen before clipping, so that rounding in a cut
+// end cannot flip it on a diagonal.
 void paintThinLine(Raster& raster, const Segment& s, bool alongX, Pixel colour)
 {
     // Major coordinate a, minor b, walked from the lower major end.
@@ -339,8 +326,8 @@ void paintThinLine(Raster& raster, const Segment& s, bool alongX, Pixel colour)
     const double slope = a2 > a1 ? (b2 - b1) / (a2 - a1) : 0.0;
     const int majorSize = alongX ? raster.width() : raster.height();
     const int minorSize = alongX ? raster.height() : raster.width();
-    const double first = std::max(std::floor(a1 + 0.5), 0.0);
-    const double last = std::min(std::floor(a2 + 0.5), majorSize - 1.0);
+    const double first = std::max(PixelHolding(a1), 0.0);
+    const double last = std::min(PixelHolding(a2), majorSize - 1.0);
     RunGatherer runs(raster, colour);
     if (first <= last) {
         // Along x the chain's pixels in one row are neighbours: one run
@@ -350,9 +337,7 @@ void paintThinLine(Raster& raster, const Segment& s, bool alongX, Pixel colour)
         const int end = static_cast<int>(last) + 1;
         for (int a = static_cast<int>(first); a < end; ++a) {
             const double centre = std::clamp(static_cast<double>(a), a1, a2);
-            // floor(b + 1/2) by truncation, once b + 1/2 is known not negative.
-            const double b = b1 + (centre - a1) * slope + 0.5;
-            const int minor = b >= 0.0 && b < minorSize ? static_cast<int>(b) : -1;
+            const int minor = PixelHoldingWithin(b1 + (centre - a1) * slope, minorSize);
             if (!alongX) {
                 if (minor >= 0)
                     runs.add(a, minor, minor + 1);

@@ -1,8 +1,10 @@
 // dorrance: five symmetric arms of eight segments from the centre, one colour
 // per tick, drawn straight onto the window and accumulating.
 
-#include "effects/centre_arms.h"
+#include "effects/colour.h"
 #include "effects/effects.h"
+#include "effects/geometry.h"
+#include "effects/pen.h"
 
 namespace arms::effects {
 
@@ -22,6 +24,7 @@ const Effect dorrance = {
     .summary = "Five whirling arms of a star, one colour per tick, accumulating",
     .arms = ArmCount,
     .segments = SegmentCount,
+    .stroke = Stroke::Chained,
     .trailFillY = nullptr,
     .surfaceMode = SurfaceMode::Nothing,
     .passes = std::nullopt,

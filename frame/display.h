@@ -1,9 +1,12 @@
 #pragma once
 // The desktop side of the window, on SDL: the video session, the window
-// Form1 and the presentation of the raster. Nothing else in the program
-// touches the display.
+// Form1 and the presentation of the raster. The rest of frame/ meets the
+// display too: the event loop reads SDL's events and shows or hides the
+// pointer (window.cpp), a screensaver host's window is followed through Xlib
+// (host_window.cpp), and what SDL leaves to Xlib is in x11_window.cpp.
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -11,7 +14,11 @@
 
 #include "canvas/raster.h"
 #include "canvas/damage.h"
+#include "canvas/tracked_canvas.h"
+#include "frame/pixel_layout.h"
 #include "frame/presentation.h"
+#include "frame/wayland_image.h"
+#include "frame/x11_image.h"
 
 namespace arms {
 
@@ -22,14 +29,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class StderrHold;
+
 // The display the program opens, as messages name it.
 std::string DisplayDescription();
 
+// SDL runs, or was told to run, on Wayland.
+bool OnWayland();
+
 // SDL's video on a real display for the life of the object; never on an
-// offscreen or dummy driver, where the window would run invisibly.
+// offscreen or dummy driver, where the window would run invisibly. What the
+// display libraries wrote to the held stderr is the reason when none opens.
 class DisplaySession {
 public:
-    explicit DisplaySession(const std::string& deliverable);
+    DisplaySession(const std::string& deliverable, const StderrHold& libraryNotes);
     ~DisplaySession();
     DisplaySession(const DisplaySession&) = delete;
     DisplaySession& operator=(const DisplaySession&) = delete;
@@ -54,18 +67,18 @@ bool ShowFormWindow(SDL_Window* window);
 // The display's refresh rate in frames per second, 60 when it does not say.
 int RefreshRate(SDL_Window* window);
 
-// Shows the raster on the window through SDL's window surface (X shared
-// memory on X11, no GPU round trip), part by part: where no sender of the
-// program's own can serve (x11_sender.h). It sends on the thread that
-// handles the events.
+// Shows the raster on the window through the window's own surface (X shared
+// memory, no GPU round trip), part by part; on an X visual SDL has no
+// surface for, through an X image of the program's; on Wayland through
+// buffers of the program's. Where no sender of the program's own can serve
+// (x11_sender.h); it sends on the thread that handles the events.
 class Presenter : public FrameSender {
 public:
-    explicit Presenter(SDL_Window* window) : window_(window) { attach(); }
+    explicit Presenter(SDL_Window* window);
+    ~Presenter();
 
-    // Takes the window surface afresh, as after a size change.
-    void attach();
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
+    // The window surface taken afresh, as after a size change.
+    PixelSize surfaceSize() override;
 
     // Copies those parts of the raster to the window and shows them.
     // Returns false when the surface had gone stale: it is taken afresh,
@@ -74,8 +87,18 @@ public:
     bool anyThread() const override { return false; }
 
 private:
+    void attach();
+    int width() const;
+    int height() const;
+    // Converts the part into the window's pixels; false where it lies
+    // outside what both hold.
+    bool convert(const Raster& raster, const PixelRect& part, SDL_Rect& rect);
+
     SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<X11Image> image_;
+    std::unique_ptr<WaylandImage> wayland_;
+    std::optional<PixelConversion> conversion_;
 };
 
 // The message that ends the program, in a message box titled with the

@@ -23,10 +23,19 @@
 
 namespace arms {
 
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
 // Where painted frames go.
 class FrameSender {
 public:
     virtual ~FrameSender() = default;
+
+    // The window's size in pixels as it is now; called on the thread that
+    // handles the events, also while send runs on another.
+    virtual PixelSize surfaceSize() = 0;
 
     // The tiles of the raster to the window. The window may go on reading
     // the raster until waitUnread() returns. Returns false when the window
@@ -69,6 +78,9 @@ public:
 
     // The frames shown since the last call.
     FrameTally takeTally();
+
+    // The window's size now (FrameSender::surfaceSize).
+    PixelSize surfaceSize() { return sender_->surfaceSize(); }
 
     int width() const { return width_; }
     int height() const { return height_; }

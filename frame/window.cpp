@@ -12,6 +12,9 @@
 #include "frame/pacing.h"
 #include "frame/presentation.h"
 #include "frame/run_stats.h"
+#include "frame/standard_streams.h"
+#include "frame/stderr_hold.h"
+#include "frame/wayland_window.h"
 #include "frame/x11_sender.h"
 
 namespace arms {
@@ -52,29 +55,18 @@ private:
     bool shown_ = true;
 };
 
-struct PixelSize {
-    int width = 0;
-    int height = 0;
-};
-
-// The window's client area in real pixels.
-PixelSize windowPixels(SDL_Window* window)
-{
-    PixelSize size;
-    SDL_GetWindowSizeInPixels(window, &size.width, &size.height);
-    return size;
-}
-
 // The event cycle of one shown window: input and the end between ticks,
 // ticks on the timer, frames at the display's refresh rate.
 class EventCycle {
 public:
     // hosted: the window is borrowed from a screensaver host.
-    EventCycle(const Effect& effect, SDL_Window* window, bool hosted, std::unique_ptr<FrameSender> sender)
+    // size: the window's, as the sender found it.
+    EventCycle(const Effect& effect, SDL_Window* window, bool hosted, std::unique_ptr<FrameSender> sender,
+               PixelSize size)
         : effect_(effect),
           window_(window),
           hosted_(hosted),
-          presentation_(std::move(sender), windowPixels(window).width, windowPixels(window).height),
+          presentation_(std::move(sender), size.width, size.height),
           canvas_(presentation_.canvas()),
           ticks_(TickPeriod, MonotonicNow()),
           frames_(NanosecondsPerSecond / RefreshRate(window), MonotonicNow()),
@@ -166,6 +158,10 @@ EventCycle::Next EventCycle::handle(const SDL_Event& event, Nanoseconds now)
 {
     switch (event.type) {
     case SDL_QUIT:
+        // A compositor that ended shows as a quit, an X server that ended
+        // ends the program as soon as it is noticed (x11_window.h).
+        if (WaylandConnectionLost(window_))
+            throw DisplayError("lost the connection to " + DisplayDescription());
         return Next::End;
     case SDL_MOUSEBUTTONDOWN:
         // SDL counts the clicks within the desktop's double-click time.
@@ -205,7 +201,7 @@ EventCycle::Next EventCycle::handle(const SDL_Event& event, Nanoseconds now)
 void EventCycle::followSurface()
 {
     // The scene keeps the size it read at activation; only the raster follows.
-    const PixelSize size = windowPixels(window_);
+    const PixelSize size = presentation_.surfaceSize();
     if (size.width != presentation_.width() || size.height != presentation_.height())
         presentation_.resize(size.width, size.height);
 }
@@ -226,11 +222,18 @@ int EventCycle::fatal(const FatalError& error)
 
 int RunWindow(const Effect& effect)
 {
+    if (!OpenStandardStreams())
+        return 1;
     InstallEndSignals();
     try {
-        const std::optional<unsigned long> host = HostWindowId();
-        DisplaySession session(effect.name);
+        // Until the window shows, the display libraries' notes stay off the
+        // terminal; the program's own lines come after.
+        std::optional<StderrHold> libraryNotes(std::in_place);
+        DisplaySession session(effect.name, *libraryNotes);
+        // A screensaver host lends an X window; elsewhere there is none.
+        const std::optional<unsigned long> host = OnWayland() ? std::nullopt : HostWindowId();
         WindowHandle window = host ? BorrowHostWindow(*host) : CreateFormWindow();
+        auto presenter = std::make_unique<Presenter>(window.get());
         // A borrowed window is the host's to show.
         if (!host && !ShowFormWindow(window.get()))
             return 0; // ended while the window manager was slow to show it
@@ -238,8 +241,10 @@ int RunWindow(const Effect& effect)
         SDL_PumpEvents();
         std::unique_ptr<FrameSender> sender = MakeX11Sender(window.get());
         if (!sender)
-            sender = std::make_unique<Presenter>(window.get());
-        EventCycle cycle(effect, window.get(), host.has_value(), std::move(sender));
+            sender = std::move(presenter);
+        const PixelSize size = sender->surfaceSize();
+        libraryNotes.reset();
+        EventCycle cycle(effect, window.get(), host.has_value(), std::move(sender), size);
         return cycle.run();
     } catch (const std::exception& e) {
         // A display that cannot be opened or used, mostly (DisplayError).

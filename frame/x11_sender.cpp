@@ -79,8 +79,8 @@ struct Segment {
 
 class X11Sender : public FrameSender, public PixelMemory {
 public:
-    X11Sender(Display* display, ::Window window, const XWindowAttributes& attributes)
-        : display_(display), window_(window), visual_(attributes.visual), depth_(attributes.depth)
+    X11Sender(SDL_Window* sdlWindow, Display* display, ::Window window, const XWindowAttributes& attributes)
+        : sdlWindow_(sdlWindow), display_(display), window_(window), visual_(attributes.visual), depth_(attributes.depth)
     {
         gc_ = XCreateGC(display_, window_, 0, nullptr);
         XSetGraphicsExposures(display_, gc_, False);
@@ -103,6 +103,14 @@ public:
 
     bool anyThread() const override { return true; }
     PixelMemory* pixelMemory() override { return this; }
+
+    // SDL's record of the window: the connection here is the painting thread's.
+    PixelSize surfaceSize() override
+    {
+        PixelSize size;
+        SDL_GetWindowSizeInPixels(sdlWindow_, &size.width, &size.height);
+        return size;
+    }
 
     Pixel* allocate(std::size_t count) override
     {
@@ -217,6 +225,7 @@ private:
         segment.shared = true;
     }
 
+    SDL_Window* sdlWindow_;
     Display* display_;
     ::Window window_;
     Visual* visual_;
@@ -251,7 +260,7 @@ std::unique_ptr<FrameSender> MakeX11Sender(SDL_Window* window)
         forgetOwnDisplay();
         return nullptr;
     }
-    return std::make_unique<X11Sender>(display, x, attributes);
+    return std::make_unique<X11Sender>(window, display, x, attributes);
 }
 
 } // namespace arms

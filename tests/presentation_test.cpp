@@ -44,6 +44,7 @@ public:
     explicit CheckingSender(bool threaded) : threaded_(threaded) {}
 
     bool anyThread() const override { return threaded_; }
+    PixelSize surfaceSize() override { return {}; }
 
     // The picture every painting of every operation gives at a hand-over.
     void expect(const Raster& picture)
@@ -126,6 +127,7 @@ class Forwarder : public FrameSender {
 public:
     explicit Forwarder(CheckingSender& to) : to_(to) {}
     bool anyThread() const override { return to_.anyThread(); }
+    PixelSize surfaceSize() override { return to_.surfaceSize(); }
     bool send(const Raster& raster, const Damage& changed) override { return to_.send(raster, changed); }
     void waitUnread() override { to_.waitUnread(); }
 
