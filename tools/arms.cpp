@@ -1,26 +1,39 @@
 // arms: the headless tool. Lists the effects, traces their canvas operations
 // and renders them to images, with no display.
 
+#include <climits>
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "effects/effects.h"
 #include "canvas/raster_canvas.h"
+#include "tools/options.h"
+#include "tools/trace.h"
+#ifndef ARMS_TRACE_ONLY
 #include "tools/bench.h"
 #include "tools/gallery.h"
-#include "tools/options.h"
 #include "tools/png_writer.h"
 #include "tools/record.h"
-#include "tools/trace.h"
+#endif
 
 namespace {
 
 using namespace arms;
 
-constexpr long MaxTicks = 1'000'000'000'000L;
+// Where long has 32 bits (Windows), as far as it goes.
+constexpr long MaxTicks = sizeof(long) >= 8 ? 1'000'000'000'000L : LONG_MAX;
 
+#ifdef ARMS_TRACE_ONLY
+const char* const Usage =
+    "usage: arms list\n"
+    "       arms trace EFFECT --size WxH [--ticks N] [--skip K]\n";
+#else
 const char* const Usage =
     "usage: arms list\n"
     "       arms gallery --out DIR [--size WxH]\n"
@@ -28,6 +41,7 @@ const char* const Usage =
     "       arms trace EFFECT --size WxH [--ticks N] [--skip K]\n"
     "       arms render EFFECT --size WxH --ticks N [--skip K] --out FILE.png\n"
     "       arms bench EFFECT --size WxH [--ticks N] [--skip K] [--present-every P] [--raster native|cairo]\n";
+#endif
 
 bool wantsHelp(const std::vector<std::string>& args)
 {
@@ -65,6 +79,7 @@ int trace(const Effect& effect, const Options& options)
     return 0;
 }
 
+#ifndef ARMS_TRACE_ONLY
 int render(const Effect& effect, const Options& options)
 {
     const Size size = options.size();
@@ -96,6 +111,8 @@ int bench(const Effect& effect, const Options& options)
     }
 }
 
+#endif
+
 int run(const std::vector<std::string>& args)
 {
     if (args.empty())
@@ -106,14 +123,22 @@ int run(const std::vector<std::string>& args)
             throw UsageError("unexpected argument '" + args[1] + "'");
         return list();
     }
+#ifdef ARMS_TRACE_ONLY
+    const bool known = command == "trace";
+#else
     if (command == "gallery")
         return Gallery(Options(std::vector<std::string>(args.begin() + 1, args.end()), {"out", "size"}));
-    if (command != "trace" && command != "render" && command != "bench" && command != "record")
+    const bool known = command == "trace" || command == "render" || command == "bench" || command == "record";
+#endif
+    if (!known)
         throw UsageError("unknown command '" + command + "'");
     if (args.size() < 2)
         throw UsageError("missing effect name");
     const Effect& effect = effectNamed(args[1]);
     const std::vector<std::string> rest(args.begin() + 2, args.end());
+#ifdef ARMS_TRACE_ONLY
+    return trace(effect, Options(rest, {"size", "ticks", "skip"}));
+#else
     if (command == "trace")
         return trace(effect, Options(rest, {"size", "ticks", "skip"}));
     if (command == "record")
@@ -121,12 +146,17 @@ int run(const std::vector<std::string>& args)
     if (command == "bench")
         return bench(effect, Options(rest, {"size", "ticks", "skip", "present-every", "raster"}));
     return render(effect, Options(rest, {"size", "ticks", "skip", "out"}));
+#endif
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    // The trace byte for byte: no \r before each \n.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (wantsHelp(args)) {
         std::fputs(Usage, stdout);
