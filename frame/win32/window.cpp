@@ -33,8 +33,13 @@ constexpr int ScreenSaverMoveSlack = 8;
 enum class Mode {
     Program,     // the deliverable: ends on a double-click
     ScreenSaver, // full screen: ends on any key, click or clear move
-    Preview,     // in the desktop's preview window: ends with it
+    Preview,     // drawing on the desktop's preview window: ends with it
 };
+
+// A preview draws straight onto the window it is lent rather than into a
+// child of its own, which Wine would not show; that window may paint over
+// it now and then, so the whole picture is sent again this often.
+constexpr Nanoseconds PreviewResendPeriod = NanosecondsPerSecond;
 
 std::wstring wide(const std::string& s)
 {
@@ -112,16 +117,16 @@ struct FormWindow {
 
     const Effect& effect;
     Mode mode;
-    HWND hwnd = nullptr;
+    HWND hwnd = nullptr; // Form1, or the preview's host window
     std::optional<TrackedCanvas> canvas; // from the first activation on
     SceneState scene;
     Pacer ticks{TickPeriod, 0};
     Pacer frames{NanosecondsPerSecond / 60, 0};
+    Pacer resends{PreviewResendPeriod, 0};
     RunStats stats;
     bool statsWanted = RunStats::Wanted();
     std::optional<POINT> pointerOrigin; // screensaver: where the mouse was first seen
     bool ended = false;
-    int status = 0;
 };
 
 // Sends the part of the raster to the window.
@@ -145,7 +150,9 @@ void present(FormWindow& w)
     if (part.empty())
         return;
     const Nanoseconds start = MonotonicNow();
-    blit(GetDC(w.hwnd), w.canvas->picture(), part);
+    const HDC dc = GetDC(w.hwnd);
+    blit(dc, w.canvas->picture(), part);
+    ReleaseDC(w.hwnd, dc);
     GdiFlush();
     w.stats.presented(MonotonicNow() - start, static_cast<long>(part.width) * part.height);
 }
@@ -281,17 +288,10 @@ RECT pointerMonitor()
 }
 
 // Form1: a borderless popup over the whole monitor, black, without a
-// task-bar button; in a screensaver above every other window. A preview
-// is a child filling the host's window.
-HWND createForm(FormWindow& w, HWND parent)
+// task-bar button; in a screensaver above every other window.
+HWND createForm(FormWindow& w)
 {
     const wchar_t* cls = registerFormClass();
-    if (w.mode == Mode::Preview) {
-        RECT area{};
-        GetClientRect(parent, &area);
-        return CreateWindowExW(0, cls, L"Form1", WS_CHILD | WS_VISIBLE, 0, 0, area.right, area.bottom, parent,
-                               nullptr, GetModuleHandleW(nullptr), &w);
-    }
     const RECT m = pointerMonitor();
     const DWORD exStyle = WS_EX_TOOLWINDOW | (w.mode == Mode::ScreenSaver ? WS_EX_TOPMOST : 0);
     const HWND hwnd = CreateWindowExW(exStyle, cls, L"Form1", WS_POPUP, m.left, m.top, m.right - m.left,
@@ -306,7 +306,9 @@ HWND createForm(FormWindow& w, HWND parent)
 
 int refreshRate(HWND hwnd)
 {
-    const int rate = GetDeviceCaps(GetDC(hwnd), VREFRESH);
+    const HDC dc = GetDC(hwnd);
+    const int rate = GetDeviceCaps(dc, VREFRESH);
+    ReleaseDC(hwnd, dc);
     // 0 and 1 stand for the hardware's default.
     return rate > 1 ? rate : 60;
 }
@@ -321,7 +323,8 @@ bool handleMessages(FormWindow& w)
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    return !w.ended;
+    // A preview's host has no word for us when it destroys its window.
+    return !w.ended && (w.mode != Mode::Preview || IsWindow(w.hwnd));
 }
 
 int fatal(FormWindow& w, const FatalError& error)
@@ -363,10 +366,11 @@ int runForm(FormWindow& w)
     const Nanoseconds start = MonotonicNow();
     w.ticks = Pacer(TickPeriod, start);
     w.frames = Pacer(NanosecondsPerSecond / refreshRate(w.hwnd), start);
+    w.resends = Pacer(PreviewResendPeriod, start);
     const HANDLE tick = timer.event();
     for (;;) {
         if (!handleMessages(w))
-            return w.status;
+            return 0;
         const DWORD woke = MsgWaitForMultipleObjectsEx(1, &tick, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (woke != WAIT_OBJECT_0)
             continue;
@@ -383,6 +387,10 @@ int runForm(FormWindow& w)
         now = MonotonicNow();
         w.ticks.advance(now);
         w.stats.ticked();
+        if (w.mode == Mode::Preview && w.resends.due(now)) {
+            w.canvas->markAllChanged();
+            w.resends.advance(now);
+        }
         if (w.frames.due(now)) {
             present(w);
             now = MonotonicNow();
@@ -394,11 +402,12 @@ int runForm(FormWindow& w)
     }
 }
 
-int run(const Effect& effect, Mode mode, HWND parent = nullptr)
+int run(const Effect& effect, Mode mode, HWND host = nullptr)
 {
     becomeDpiAware();
     FormWindow w(effect, mode);
-    if (!createForm(w, parent)) {
+    w.hwnd = host ? host : createForm(w);
+    if (!w.hwnd) {
         const std::string message = std::string(effect.name) + ": cannot create the window (error " +
                                     std::to_string(GetLastError()) + ")";
         std::fprintf(stderr, "%s\n", message.c_str());
@@ -407,7 +416,7 @@ int run(const Effect& effect, Mode mode, HWND parent = nullptr)
         return 1;
     }
     const int status = runForm(w);
-    if (!w.ended)
+    if (!host && !w.ended)
         DestroyWindow(w.hwnd);
     return status;
 }
