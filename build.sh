@@ -16,7 +16,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth x11-utils x11-apps x11-xserver-utils xdotool openbox imagemagick python3
   xserver-xorg-core xserver-xorg-video-dummy
-  dpkg-dev desktop-file-utils ffmpeg
+  dpkg-dev desktop-file-utils ffmpeg libcli11-dev
 )
 # The Windows builds: the cross compilers, Wine for both architectures (the
 # 32-bit one from the i386 architecture) and icoutils to read resources.

@@ -9,6 +9,7 @@
 #include "effects/effects.h"
 #include "canvas/raster.h"
 #include "canvas/tracked_canvas.h"
+#include "tools/animation.h"
 
 namespace {
 
@@ -66,18 +67,16 @@ void BM_OffSurfaceLine(benchmark::State& state)
 }
 BENCHMARK(BM_OffSurfaceLine);
 
-// One tick of an effect with presentation every 16 ticks, after `skip` ticks.
+// One tick of an effect, presented every frame at 60 Hz, after `skip` ticks.
 void BM_Tick(benchmark::State& state, const Effect* effect, long skip)
 {
     TrackedCanvas canvas(Width, Height);
-    SceneState scene;
-    InitialiseScene(*effect, scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
-    for (long t = 0; t < skip; ++t)
-        ArmTick(*effect, scene, canvas);
+    EffectRun run(*effect, canvas);
+    run.runUntil(skip);
     long t = 0;
     for (auto _ : state) {
-        ArmTick(*effect, scene, canvas);
-        if (++t % 16 == 0)
+        run.tick();
+        if (++t % TicksPerFrame == 0)
             benchmark::DoNotOptimize(canvas.takeChanged());
     }
 }
@@ -89,17 +88,15 @@ void BM_Tick(benchmark::State& state, const Effect* effect, long skip)
 void BM_FarTick(benchmark::State& state, const Effect* effect, double ticks)
 {
     TrackedCanvas canvas(3840, 2160);
-    SceneState scene;
-    InitialiseScene(*effect, scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
-    scene.Phase = ticks * effect->phaseStep * effect->passes.value_or(1);
+    EffectRun run(*effect, canvas);
+    run.scene().Phase = ticks * effect->phaseStep * effect->passes.value_or(1);
     // The first ribbons still set out from the centre, where the trail starts.
-    for (int t = 0; t < 16; ++t)
-        ArmTick(*effect, scene, canvas);
+    run.runUntil(TicksPerFrame);
     canvas.takeChanged();
     long t = 0;
     for (auto _ : state) {
-        ArmTick(*effect, scene, canvas);
-        if (++t % 16 == 0)
+        run.tick();
+        if (++t % TicksPerFrame == 0)
             benchmark::DoNotOptimize(canvas.takeChanged());
     }
 }

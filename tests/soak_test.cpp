@@ -1,5 +1,5 @@
 // Days of running in minutes: every effect headless for many ticks on a
-// 1920 x 1080 surface, presented every 16th tick as the window does at 60 Hz.
+// 1920 x 1080 surface, presented once a frame as the window is at 60 Hz.
 // Nothing may end the run, memory may not grow, and what is shown must stay
 // inside the surface. ARMS_SOAK_TICKS sets the length: the full test suite
 // runs a million, `ARMS_SOAK_TICKS=10000000 ctest -L soak` the days-long
@@ -16,14 +16,14 @@
 
 #include "effects/effects.h"
 #include "canvas/tracked_canvas.h"
+#include "tools/animation.h"
 
 namespace arms {
 namespace {
 
 constexpr int Width = 1920;
 constexpr int Height = 1080;
-constexpr long PresentEvery = 16;
-constexpr long FirstSecond = 1000;
+
 
 long soakTicks()
 {
@@ -51,8 +51,7 @@ TEST_P(Soak, RunsOnWithoutFailureOrGrowth)
     const Effect& effect = *GetParam();
     const long ticks = soakTicks();
     TrackedCanvas canvas(Width, Height);
-    SceneState scene;
-    InitialiseScene(effect, scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
+    EffectRun run(effect, canvas);
 
     std::size_t heapAfterFirstSecond = 0;
     long rssAfterFirstSecond = 0;
@@ -60,13 +59,13 @@ TEST_P(Soak, RunsOnWithoutFailureOrGrowth)
     const auto start = std::chrono::steady_clock::now();
     for (long t = 1; t <= ticks; ++t) {
         try {
-            ArmTick(effect, scene, canvas);
+            run.tick();
         } catch (const FatalError& e) {
             FAIL() << effect.name << " ended at tick " << t << ": " << e.what();
         }
-        if (t % PresentEvery == 0)
+        if (t % TicksPerFrame == 0)
             lastFrame = canvas.takeChanged();
-        if (t == FirstSecond) {
+        if (t == TicksPerSecond) {
             rssAfterFirstSecond = residentKiB(); // first, as reading it may allocate for good
             heapAfterFirstSecond = heapInUse();
         }
@@ -75,7 +74,7 @@ TEST_P(Soak, RunsOnWithoutFailureOrGrowth)
     const std::size_t heapAtEnd = heapInUse();
     std::printf("soak %s: %ld ticks in %.1f s, %.0f ticks/s, phase %.6g; heap %zu -> %zu bytes, "
                 "resident %ld -> %ld KiB\n",
-                effect.name, ticks, seconds, ticks / seconds, scene.Phase, heapAfterFirstSecond, heapAtEnd,
+                effect.name, ticks, seconds, ticks / seconds, run.scene().Phase, heapAfterFirstSecond, heapAtEnd,
                 rssAfterFirstSecond, residentKiB());
 
     EXPECT_EQ(heapAtEnd, heapAfterFirstSecond) << "the heap grew after the first second";

@@ -12,6 +12,7 @@ so runs on different displays cannot share one); ARMS_WINE_RUN runs a
 program under Wine. Timings are reported, never asserted.
 """
 
+import glob
 import os
 import shutil
 import subprocess
@@ -65,8 +66,16 @@ def shown(x, program, name="^Form1$"):
         check(program.running(), f"{program.name} ended before its window showed: {program.stderr()}")
         return find_window(x, name, timeout=0)
 
-    # A prefix's first program starts Wine's desktop process as well.
-    return poll(f"a window named {name}", visible, timeout=HANG * 4)
+    # Wine may replace a new window's X window once the window manager has
+    # taken it: the one that is still there a moment later.
+    def settled():
+        found = visible()
+        if not found:
+            return None
+        time.sleep(0.3)
+        return found if find_window(x, name, timeout=0) == found else None
+
+    return poll(f"a window named {name}", settled, timeout=HANG * 2)
 
 
 def wait_status(program, what, wanted=0):
@@ -123,17 +132,25 @@ def case_window(processes, scratch, path, corners_reached=False):
 
 def case_close(processes, scratch, path):
     """Alt+F4, and a close from the window manager, end the program with 0."""
-    x, wine = session(processes, scratch)
     # Alt+F4 sent to the window reaches Wine; pressed on the keyboard, openbox
-    # takes it and asks the window to close.
-    for what, close in (("Alt+F4", lambda w: x.run("xdotool", "key", "--window", w, "alt+F4")),
-                        ("openbox's close", lambda w: x.run("xdotool", "key", "alt+F4"))):
+    # takes it and asks the window to close. The window may be gone before
+    # xdotool has sent the keys' release: the exit status tells.
+    closes = (("Alt+F4", lambda x, w: x.run("xdotool", "key", "--window", w, "alt+F4", check_status=False)),
+              ("openbox's close", lambda x, w: x.run("xdotool", "key", "alt+F4", check_status=False)))
+    for number, (what, close) in enumerate(closes):
+        # Each on a desktop of its own: the focus is the first window's only.
+        folder = os.path.join(scratch, str(number))
+        os.mkdir(folder)
+        x, wine = session(processes, folder)
         program = wine.start(path)
         window = shown(x, program)
-        x.run("xdotool", "windowfocus", "--sync", window, check_status=False)
-        close(window)
+        # Under Wine the keyboard focus stays with Wine's desktop process
+        # until the window is clicked.
+        x.run("xdotool", "mousemove", "200", "150", "click", "1")
+        poll("the focus on the window", lambda: x.run("xdotool", "getwindowfocus").strip() == window)
+        close(x, window)
         wait_status(program, what)
-    wine.end()
+        wine.end()
 
 
 def case_preview(processes, scratch, path):
@@ -234,7 +251,9 @@ def main():
         print(f"FAIL: {failure}", flush=True)
         return 1
     finally:
-        end_wineserver(os.path.join(scratch, "prefix"))
+        # Never a recursive walk: a prefix links its drive Z: to /.
+        for prefix in glob.glob(os.path.join(scratch, "prefix")) + glob.glob(os.path.join(scratch, "*", "prefix")):
+            end_wineserver(prefix)
         processes.end_all()
         shutil.rmtree(scratch, ignore_errors=True)
     print(f"PASS: {case} {os.path.basename(path)}")
