@@ -22,7 +22,7 @@ PACKAGES=(
 # 32-bit one from the i386 architecture) and icoutils to read resources.
 WINDOWS_PACKAGES=(
   cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 icoutils
-  xvfb xauth x11-utils x11-apps xdotool openbox imagemagick python3
+  libcli11-dev xvfb xauth x11-utils x11-apps xdotool openbox imagemagick python3 unzip
 )
 WINDOWS_ARCHITECTURES=(i686 x86_64)
 

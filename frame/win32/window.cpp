@@ -21,6 +21,8 @@ namespace arms {
 namespace {
 
 constexpr Nanoseconds TickPeriod = 1'000'000; // Timer1
+// How early a timer firing may come and still count as the tick due.
+constexpr Nanoseconds TickSlack = TickPeriod * 9 / 10;
 // Messages taken from the queue between two ticks: a flood of input can
 // delay the next tick by this batch, never starve it.
 constexpr int MessageBatch = 64;
@@ -374,10 +376,11 @@ int runForm(FormWindow& w)
         const DWORD woke = MsgWaitForMultipleObjectsEx(1, &tick, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (woke != WAIT_OBJECT_0)
             continue;
-        // The deadlines are the pacer's; the timer only wakes the loop. Half
-        // a period of slack takes its jitter, so each firing is one tick.
+        // The deadlines are the pacer's; the timer only wakes the loop. The
+        // slack takes the timer's jitter: Wine's wakes a tenth of a period
+        // late and fires the next one at once to keep its rate.
         Nanoseconds now = MonotonicNow();
-        if (!w.ticks.due(now + TickPeriod / 2))
+        if (!w.ticks.due(now + TickSlack))
             continue;
         try {
             ArmTick(w.effect, w.scene, *w.canvas);

@@ -105,8 +105,9 @@ def check_picture(x, what, corners=True):
         check(shot.lit(left, top, left + corner, top + corner) == 0, f"{what}: corner at {left},{top} is not black")
 
 
-def session(processes, scratch):
-    x = XServer(processes)
+def session(processes, scratch, screen=None):
+    """An X server (of that width and height, if given) with openbox, and a Wine prefix on it."""
+    x = XServer(processes, ("Xvfb", "-screen", "0", f"{screen[0]}x{screen[1]}x24")) if screen else XServer(processes)
     start_window_manager(processes, x)
     return x, Wine(processes, x, scratch)
 
