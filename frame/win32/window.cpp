@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -480,7 +481,9 @@ int RunScreenSaver(const Effect& effect, int argc, char** argv)
         return run(effect, Mode::Preview, *host);
     }
     if (request && request->letter == 'c') {
-        showMessage(windowNumber(request->value).value_or(nullptr), effect.name,
+        // Over the settings dialog that asked, while it is there.
+        const HWND owner = windowNumber(request->value).value_or(nullptr);
+        showMessage(IsWindow(owner) ? owner : nullptr, effect.name,
                     std::string(effect.name) + " has no settings: it is always the same animation.",
                     MB_ICONINFORMATION);
         return 0;
