@@ -542,6 +542,20 @@ def case_depths(processes, path):
         double_click(x)
         check_quiet_end(program, f"{depth} bits: double-click")
         x.end()
+    # A lent window of 10 bits a channel, which SDL has no surface for either.
+    x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x30"))
+    lent = HostWindow(processes, x)
+    program = Program(processes, path, dict(x.env, XSCREENSAVER_WINDOW=lent.id), ["steady"])
+    lw, lh = HOST_SIZE
+
+    def lent_bar_shown():
+        check(program.running(), f"ended on a lent window of 30 bits: {program.stderr()}")
+        return screen_colour(x, (lw // 2 + lw // 10, lh // 2)) == PROBE_COLOUR
+
+    poll("the bar in the lent window at 30 bits", lent_bar_shown)
+    program.process.send_signal(signal.SIGTERM)
+    check_quiet_end(program, "30 bits, lent window: SIGTERM")
+    x.end()
     x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x8"))
     program = Program(processes, path, x.env, ["steady"])
     status, took = program.wait_exit()
