@@ -53,16 +53,7 @@ int trace(const Effect& effect, const Options& options)
     const Size size = options.size();
     const long ticks = options.number("ticks", 0, MaxTicks, 1);
     const long skip = options.number("skip", 0, MaxTicks, 0);
-    try {
-        RunTrace(effect, size.width, size.height, ticks, skip,
-                 [](const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); });
-    } catch (const FatalError& e) {
-        std::printf("%s\n", e.name().c_str());
-        std::fflush(stdout);
-        std::fprintf(stderr, "arms: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return PrintTrace(effect, size.width, size.height, ticks, skip, "arms");
 }
 
 int render(const Effect& effect, const Options& options)

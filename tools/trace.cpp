@@ -65,4 +65,18 @@ void RunTrace(const Effect& effect, int width, int height, long ticks, long skip
     }
 }
 
+int PrintTrace(const Effect& effect, int width, int height, long ticks, long skip, const char* tool)
+{
+    try {
+        RunTrace(effect, width, height, ticks, skip,
+                 [](const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); });
+    } catch (const FatalError& e) {
+        std::printf("%s\n", e.name().c_str());
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: %s\n", tool, e.what());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace arms

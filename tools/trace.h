@@ -57,4 +57,8 @@ namespace arms {
 void RunTrace(const Effect& effect, int width, int height, long ticks, long skip,
               const std::function<void(const std::string&)>& out);
 
+// RunTrace onto stdout. A fatal error ends the trace with a line naming it,
+// and its message goes to stderr after "tool: ". Returns the exit status.
+int PrintTrace(const Effect& effect, int width, int height, long ticks, long skip, const char* tool);
+
 } // namespace arms

@@ -1,0 +1,53 @@
+// arms.js: the arms tool's trace under node, from the same engine and
+// effects built for the browser, so that its output can be set beside the
+// native tool's line for line.
+//   node arms.js trace EFFECT --size WxH [--ticks N] [--skip K]
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "effects/effects.h"
+#include "tools/options.h"
+#include "tools/trace.h"
+
+namespace {
+
+using namespace arms;
+
+const char* const Usage = "usage: arms.js trace EFFECT --size WxH [--ticks N] [--skip K]\n";
+
+int trace(const std::vector<std::string>& args)
+{
+    if (args.empty() || args[0] != "trace")
+        throw UsageError(args.empty() ? "missing command" : "unknown command '" + args[0] + "'");
+    if (args.size() < 2)
+        throw UsageError("missing effect name");
+    const Effect* effect = effects::Find(args[1]);
+    if (!effect)
+        throw UsageError("unknown effect '" + args[1] + "'");
+    const Options options(std::vector<std::string>(args.begin() + 2, args.end()), {"size", "ticks", "skip"});
+    const Size size = options.size();
+    // long is 32 bits wide here.
+    const long ticks = options.number("ticks", 0, LONG_MAX, 1);
+    const long skip = options.number("skip", 0, LONG_MAX - ticks, 0);
+    return PrintTrace(*effect, size.width, size.height, ticks, skip, "arms.js");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    try {
+        return trace(args);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "arms.js: %s\n%s", e.what(), Usage);
+        return 2;
+    }
+}
