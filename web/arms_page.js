@@ -205,6 +205,11 @@
       else
         document.documentElement.requestFullscreen().catch((e) => console.warn(`no full screen: ${e.message}`));
     });
+    // The browser's own way out, where the page hears the key too.
+    document.addEventListener("keydown", (e) => {
+      if (e.key === "Escape" && document.fullscreenElement)
+        document.exitFullscreen();
+    });
     let rest = 0;
     const moved = () => {
       document.body.classList.remove("resting");

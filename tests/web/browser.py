@@ -180,6 +180,23 @@ class Page:
             lines.append(" ".join(str(a.get("value", a.get("description", ""))) for a in e["args"]))
         return lines
 
+    def resize(self, width, height):
+        """A new viewport size; returns once the page has drawn two frames at it."""
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        self.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+
+    def double_click(self, x, y):
+        for clicks in (1, 2):
+            for kind in ("mousePressed", "mouseReleased"):
+                self.call("Input.dispatchMouseEvent",
+                          {"type": kind, "x": x, "y": y, "button": "left", "clickCount": clicks})
+
+    def press(self, key, key_code):
+        for kind in ("rawKeyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": key,
+                                                 "windowsVirtualKeyCode": key_code})
+
     def screenshot(self):
         data = self.call("Page.captureScreenshot", {"format": "png"})["data"]
         return read_png(base64.b64decode(data))

@@ -9,6 +9,10 @@ CASE is one of:
   index  index.html from a static server on 127.0.0.1: after a couple of
          seconds every canvas is lit and, stopped there, each shows exactly
          what `arms render` makes at its size after the ticks it ran
+  resize yelvin.html?ticks=500, its viewport grown and then shrunk: the
+         picture keeps what overlaps, the rest black
+  full   a double-click takes a program's page full screen, another brings
+         it back, and Esc leaves it too
   rate   yelvin.html?stats=1 reports at least 900 ticks a second after
          five seconds
 SITE is the built site (build-web), ARMS the native arms tool.
@@ -65,6 +69,43 @@ def still(site, arms, scratch):
     compare(shown, render(arms, scratch, "yelvin", width, height, 500), "yelvin.html?ticks=500", scratch)
 
 
+def resize(site, arms, scratch):
+    wanted = render(arms, scratch, "yelvin", 640, 480, 500)
+    with browser.Browser(scratch) as b:
+        page = b.open(f"file://{os.path.abspath(site)}/yelvin.html?ticks=500", 640, 480)
+        if page.wait_for_state(("still",)) != "still":
+            fail(f"yelvin.html?ticks=500 did not finish: {page.console()}")
+            return
+        page.resize(800, 600)
+        grown = page.screenshot()
+        page.resize(320, 240)
+        shrunk = page.screenshot()
+    compare(grown.crop(0, 0, 640, 480), wanted, "grown to 800x600, the old part", scratch)
+    if lit(grown.crop(640, 0, 160, 600)) or lit(grown.crop(0, 480, 640, 120)):
+        save(grown, os.path.join(scratch, "shown.png"))
+        fail("grown to 800x600: the new part is not black")
+    compare(shrunk, wanted.crop(0, 0, 320, 240), "shrunk to 320x240", scratch)
+
+
+def full(site, arms, scratch):
+    with browser.Browser(scratch) as b:
+        page = b.open(f"file://{os.path.abspath(site)}/water.html", 640, 480)
+        if page.wait_for_state(("running",)) != "running":
+            fail(f"water.html did not start: {page.console()}")
+            return
+        full_screen = "new Promise(r => setTimeout(() => r(!!document.fullscreenElement), 300))"
+        steps = [("a double-click", lambda: page.double_click(320, 240), True),
+                 ("a second double-click", lambda: page.double_click(100, 100), False),
+                 ("a double-click again", lambda: page.double_click(500, 400), True),
+                 ("Esc", lambda: page.press("Escape", 27), False)]
+        for what, act, wanted in steps:
+            act()
+            if page.evaluate(full_screen) != wanted:
+                fail(f"after {what} the page is {'not ' if wanted else ''}full screen")
+        if page.evaluate("arms.state") != "running":
+            fail(f"water.html stopped: {page.console()}")
+
+
 def lit(image):
     return any(image.rgb)
 
@@ -111,7 +152,7 @@ def rate(site, arms, scratch):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("still", "index", "rate"):
+    if len(sys.argv) != 4 or sys.argv[1] not in ("still", "index", "resize", "full", "rate"):
         print(__doc__, file=sys.stderr)
         return 2
     case, site, arms = sys.argv[1:]
