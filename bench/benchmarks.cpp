@@ -66,7 +66,7 @@ void BM_OffSurfaceLine(benchmark::State& state)
 }
 BENCHMARK(BM_OffSurfaceLine);
 
-// One tick of an effect with presentation every 16 ticks, after `skip` ticks.
+// One tick of an effect, presented every frame at 60 Hz, after `skip` ticks.
 void BM_Tick(benchmark::State& state, const Effect* effect, long skip)
 {
     TrackedCanvas canvas(Width, Height);
@@ -77,7 +77,7 @@ void BM_Tick(benchmark::State& state, const Effect* effect, long skip)
     long t = 0;
     for (auto _ : state) {
         ArmTick(*effect, scene, canvas);
-        if (++t % 16 == 0)
+        if (++t % TicksPerFrame == 0)
             benchmark::DoNotOptimize(canvas.takeChanged());
     }
 }
@@ -93,13 +93,13 @@ void BM_FarTick(benchmark::State& state, const Effect* effect, double ticks)
     InitialiseScene(*effect, scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
     scene.Phase = ticks * effect->phaseStep * effect->passes.value_or(1);
     // The first ribbons still set out from the centre, where the trail starts.
-    for (int t = 0; t < 16; ++t)
+    for (int t = 0; t < TicksPerFrame; ++t)
         ArmTick(*effect, scene, canvas);
     canvas.takeChanged();
     long t = 0;
     for (auto _ : state) {
         ArmTick(*effect, scene, canvas);
-        if (++t % 16 == 0)
+        if (++t % TicksPerFrame == 0)
             benchmark::DoNotOptimize(canvas.takeChanged());
     }
 }

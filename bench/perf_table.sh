@@ -20,13 +20,13 @@ ticks=${TICKS:-1000}
 cairo_ticks=${CAIRO_TICKS:-$ticks}
 late=${LATE:-200000}
 runs=${RUNS:-3}
-effects=${EFFECTS:-"yelvin dorrance plessing sarnow gribley hembric tolvane varrick quendle water"}
 sizes=${SIZES:-"1920x1080 3840x2160"}
 
 if [ ! -x "$arms" ]; then
   echo "perf_table.sh: no arms tool at $arms (build first, or pass its path)" >&2
   exit 2
 fi
+effects=${EFFECTS:-$("$arms" list | tr '\n' ' ')}
 
 # The value of key in one line of arms bench output.
 field() { tr ' ' '\n' <<<"$2" | sed -n "s/^$1=//p"; }

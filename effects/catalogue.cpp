@@ -5,18 +5,9 @@
 namespace arms::effects {
 
 namespace {
-constexpr std::array all = {
-    &yelvin,
-    &dorrance,
-    &plessing,
-    &sarnow,
-    &gribley,
-    &hembric,
-    &tolvane,
-    &varrick,
-    &quendle,
-    &water,
-};
+#define ARMS_EFFECT_ADDRESS(name, ...) &name,
+constexpr std::array all = {ARMS_FOR_EACH_EFFECT(ARMS_EFFECT_ADDRESS)};
+#undef ARMS_EFFECT_ADDRESS
 } // namespace
 
 std::span<const Effect* const> Catalogue() { return all; }

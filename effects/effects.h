@@ -6,20 +6,14 @@
 #include <span>
 #include <string_view>
 
+#include "effects/effect_list.h"
 #include "engine/engine.h"
 
 namespace arms::effects {
 
-extern const Effect yelvin;
-extern const Effect dorrance;
-extern const Effect plessing;
-extern const Effect sarnow;
-extern const Effect gribley;
-extern const Effect hembric;
-extern const Effect tolvane;
-extern const Effect varrick;
-extern const Effect quendle;
-extern const Effect water;
+#define ARMS_DECLARE_EFFECT(name, ...) extern const Effect name;
+ARMS_FOR_EACH_EFFECT(ARMS_DECLARE_EFFECT)
+#undef ARMS_DECLARE_EFFECT
 
 // Every effect, in the order of the family.
 std::span<const Effect* const> Catalogue();

@@ -38,6 +38,15 @@ std::int64_t ToInt64(double v);
 // A value rounded to single precision; every coordinate handed to the canvas.
 inline float single(double v) { return static_cast<float>(v); }
 
+// ---- Timing ---------------------------------------------------------------
+
+// Timer1 ticks every millisecond: a second of animation is this many ticks.
+constexpr int TicksPerSecond = 1000;
+
+// The ticks between two frames of a common 60 Hz display, as the tools, tests
+// and benchmarks present the picture when no display paces them.
+constexpr int TicksPerFrame = TicksPerSecond / 60;
+
 // ---- Scene state ----------------------------------------------------------
 
 // Position of every joint as drawn at the previous tick, for ribbon effects.

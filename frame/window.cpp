@@ -16,7 +16,7 @@ namespace arms {
 
 namespace {
 
-constexpr Nanoseconds TickPeriod = 1'000'000; // Timer1
+constexpr Nanoseconds TickPeriod = NanosecondsPerSecond / TicksPerSecond; // Timer1
 constexpr Nanoseconds PointerRestTime = 3 * NanosecondsPerSecond;
 // Events taken from SDL's queue in one go.
 constexpr int EventBatch = 64;

@@ -1,5 +1,5 @@
 // Days of running in minutes: every effect headless for many ticks on a
-// 1920 x 1080 surface, presented every 16th tick as the window does at 60 Hz.
+// 1920 x 1080 surface, presented once a frame as the window is at 60 Hz.
 // Nothing may end the run, memory may not grow, and what is shown must stay
 // inside the surface. ARMS_SOAK_TICKS sets the length: the full test suite
 // runs a million, `ARMS_SOAK_TICKS=10000000 ctest -L soak` the days-long
@@ -22,8 +22,7 @@ namespace {
 
 constexpr int Width = 1920;
 constexpr int Height = 1080;
-constexpr long PresentEvery = 16;
-constexpr long FirstSecond = 1000;
+
 
 long soakTicks()
 {
@@ -64,9 +63,9 @@ TEST_P(Soak, RunsOnWithoutFailureOrGrowth)
         } catch (const FatalError& e) {
             FAIL() << effect.name << " ended at tick " << t << ": " << e.what();
         }
-        if (t % PresentEvery == 0)
+        if (t % TicksPerFrame == 0)
             lastFrame = canvas.takeChanged();
-        if (t == FirstSecond) {
+        if (t == TicksPerSecond) {
             rssAfterFirstSecond = residentKiB(); // first, as reading it may allocate for good
             heapAfterFirstSecond = heapInUse();
         }

@@ -86,7 +86,7 @@ struct EffectRun {
     const Effect* effect;
     bool late;        // from a phase some 200000 ticks into the run
     long ticks;
-    // Ticks between presentations, used in turn; 16 is the window's 60 Hz.
+    // Ticks between presentations, used in turn.
     std::vector<long> presentGaps;
     std::string name;
 };
@@ -129,7 +129,7 @@ std::vector<EffectRun> effectRuns()
         for (const bool late : {false, true}) {
             const std::string phase = late ? "_late" : "_early";
             runs.push_back({e, late, 48, {1}, std::string(e->name) + phase + "_every_tick"});
-            runs.push_back({e, late, 320, {16}, std::string(e->name) + phase + "_every_16"});
+            runs.push_back({e, late, 20 * TicksPerFrame, {TicksPerFrame}, std::string(e->name) + phase + "_every_frame"});
             // Irregular, up to more operations than the canvas holds at once.
             runs.push_back({e, late, 400, {3, 40, 1, 17, 2, 64}, std::string(e->name) + phase + "_irregular"});
         }

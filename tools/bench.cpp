@@ -182,7 +182,7 @@ int Bench(const Effect& effect, const Options& options)
     const Size size = options.size();
     const long ticks = options.number("ticks", 1, 100'000'000, 2000);
     const long skip = options.number("skip", 0, 1'000'000'000'000L, 0);
-    const long presentEvery = options.number("present-every", 1, 1'000'000, 16);
+    const long presentEvery = options.number("present-every", 1, 1'000'000, TicksPerFrame);
     const std::string raster = options.has("raster") ? options.text("raster") : "native";
 
     std::unique_ptr<Target> target = makeTarget(raster, size.width, size.height);

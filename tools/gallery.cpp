@@ -20,23 +20,10 @@ struct NamedMoment {
     GalleryMoment moment;
 };
 
-// One informative moment of each effect, on a full-HD surface: pen widths
-// are in pixels and segment lengths follow the surface, so the figures look
-// as they do on a common screen. The fresh-frame effects are shown while their
-// arms are still apart; the accumulating ones before the strokes hide the
-// black, except water, whose point is to cover it.
-constexpr NamedMoment Moments[] = {
-    {"yelvin", {1920, 1080, 3000}},   // the disc of strokes in many colours
-    {"dorrance", {1920, 1080, 60}},   // the five curls around the filled centre
-    {"plessing", {1920, 1080, 100}},  // the star with hooked, shaded arms
-    {"sarnow", {1920, 1080, 150}},    // the two curls meeting in the middle
-    {"gribley", {1920, 1080, 150}},   // eight bent arms of different stretch
-    {"hembric", {1920, 1080, 50}},    // the fat tentacles
-    {"tolvane", {1920, 1080, 300}},   // loops of ribbon over the black
-    {"varrick", {1920, 1080, 1500}},  // the star of ribbons around the centre
-    {"quendle", {1920, 1080, 1000}},  // arms from roots at different heights
-    {"water", {1920, 1080, 2000}},    // the wandering root's strokes
-};
+// The moments are chosen beside the list of effects, in effects/effects.cmake.
+#define ARMS_GALLERY_MOMENT(name, width, height, ticks) {#name, {width, height, ticks}},
+constexpr NamedMoment Moments[] = {ARMS_FOR_EACH_EFFECT(ARMS_GALLERY_MOMENT)};
+#undef ARMS_GALLERY_MOMENT
 
 // The sheet shows each picture shrunk to this size, five to a row.
 constexpr int TileWidth = 480;

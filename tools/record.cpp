@@ -16,7 +16,6 @@ namespace arms {
 
 namespace {
 
-constexpr int TicksPerSecond = 1000;
 constexpr double MaxSeconds = 24 * 60 * 60;
 
 double parseSeconds(const Options& options)

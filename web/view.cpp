@@ -14,7 +14,7 @@ using namespace arms;
 
 namespace {
 
-constexpr double TickPeriodMs = 1.0; // Timer1
+constexpr double TickPeriodMs = 1000.0 / TicksPerSecond;
 // A page is drawn some sixty times a second, so the ticks come in batches
 // of about sixteen. Past this many at once (a tab that was hidden, a frame
 // that took long) the missed ones are dropped, never made up in a burst.

@@ -3,10 +3,10 @@
 # libraries it needs) and its files, all under /usr.
 set -u
 build=$1
+shift
+programs=("$@") # every effect, from the list in effects/effects.cmake
 . "$(dirname "$0")/../check_lib.sh"
 out=$scratch
-
-programs=(yelvin dorrance plessing sarnow gribley hembric tolvane varrick quendle water)
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/log" 2>&1 || { cat "$out/log"; fail "cpack failed"; }
 debs=("$out"/arms-*.deb)
@@ -16,7 +16,7 @@ deb=${debs[0]}
 [ "$(dpkg-deb -f "$deb" Package)" = arms ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
 [ "$(dpkg-deb -f "$deb" Version)" = 1.00 ] || fail "Version: $(dpkg-deb -f "$deb" Version)"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(dpkg-deb -f "$deb" Architecture)"
-[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
+[[ "$(dpkg-deb -f "$deb" Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^@\>]+\>$ ]] || fail "Maintainer is not NAME <ADDRESS>: $(dpkg-deb -f "$deb" Maintainer)"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libstdc++6 libpng16-16; do

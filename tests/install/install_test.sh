@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# cmake --install into a fresh prefix: the ten programs and the arms tool in
+# cmake --install into a fresh prefix: a program per effect and the arms tool in
 # bin/, a valid desktop entry for each program, the icon in the hicolor
 # theme, and nothing that still points into the build tree.
 set -u
 build=$1
+shift
+programs=("$@") # every effect, from the list in effects/effects.cmake
 . "$(dirname "$0")/../check_lib.sh"
 prefix=$scratch
-
-programs=(yelvin dorrance plessing sarnow gribley hembric tolvane varrick quendle water)
 
 cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || { cat "$prefix.log"; fail "cmake --install failed"; }
 rm -f "$prefix.log"
