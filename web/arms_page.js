@@ -66,9 +66,16 @@
 
     // The first size is the activation's; later ones resize the raster only.
     followSize(entry) {
+      // The browser's own count of device pixels where it gives one that
+      // fits the scale: an emulated scale (the developer tools') leaves it
+      // at CSS pixels.
       const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-      const width = box ? box.inlineSize : Math.round(entry.contentRect.width * devicePixelRatio);
-      const height = box ? box.blockSize : Math.round(entry.contentRect.height * devicePixelRatio);
+      const devicePixels = (given, css) => {
+        const scaled = Math.round(css * devicePixelRatio);
+        return given !== undefined && Math.abs(given - scaled) <= 1 ? given : scaled;
+      };
+      const width = devicePixels(box && box.inlineSize, entry.contentRect.width);
+      const height = devicePixels(box && box.blockSize, entry.contentRect.height);
       if (width < 1 || height < 1)
         return;
       const m = this.module;

@@ -100,13 +100,14 @@ class Browser:
         with self._cond:
             return [e["params"] for e in self._events if e.get("method") == method and e.get("sessionId") == session]
 
-    def open(self, url, width, height):
-        """A new tab showing url in a viewport of width x height device pixels."""
+    def open(self, url, width, height, scale=1):
+        """A new tab showing url in a viewport of width x height CSS pixels,
+        scale device pixels to the CSS pixel."""
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         page = Page(self, session)
         page.call("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                  {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
         page.call("Runtime.enable")
         page.call("Page.enable")
         page.call("Page.navigate", {"url": url})

@@ -5,7 +5,8 @@
 
 CASE is one of:
   still  yelvin.html?ticks=500 from the file system shows, pixel for pixel,
-         what `arms render` makes at the page's size
+         what `arms render` makes at the page's size in device pixels, at one
+         and at two device pixels a CSS pixel
   index  index.html from a static server on 127.0.0.1: after a couple of
          seconds every canvas is lit and, stopped there, each shows exactly
          what `arms render` makes at its size after the ticks it ran
@@ -59,14 +60,18 @@ def compare(shown, wanted, what, scratch):
 
 def still(site, arms, scratch):
     width, height = 640, 480
-    with browser.Browser(scratch) as b:
-        page = b.open(f"file://{os.path.abspath(site)}/yelvin.html?ticks=500", width, height)
-        state = page.wait_for_state(("still",))
-        if state != "still":
-            fail(f"yelvin.html?ticks=500 ended {state}: {page.console()}")
-            return
-        shown = page.screenshot()
-    compare(shown, render(arms, scratch, "yelvin", width, height, 500), "yelvin.html?ticks=500", scratch)
+    wanted = render(arms, scratch, "yelvin", width, height, 500)
+    # At two device pixels to the CSS pixel the canvas is still a pixel a pixel.
+    for scale in (1, 2):
+        with browser.Browser(scratch) as b:
+            page = b.open(f"file://{os.path.abspath(site)}/yelvin.html?ticks=500", width // scale,
+                          height // scale, scale)
+            state = page.wait_for_state(("still",))
+            if state != "still":
+                fail(f"yelvin.html?ticks=500 ended {state}: {page.console()}")
+                return
+            shown = page.screenshot()
+        compare(shown, wanted, f"yelvin.html?ticks=500 at {scale} device pixels a CSS pixel", scratch)
 
 
 def resize(site, arms, scratch):
