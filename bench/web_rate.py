@@ -6,7 +6,8 @@
 Each program's page (SITE/NAME.html?stats=1, SITE defaulting to build-web)
 runs for S seconds (default 6) at WxH (default 1920x1080) in a browser of
 its own; the table gives the rate of the last full second the page reports,
-its frames a second and mean present time, and the CPU time every process
+its frames a second and mean present time (painting what the ticks drew,
+then putImageData of the changed part), and the CPU time every process
 of the browser took over the run, as a share of one core. A benchmark, not a
 test: the figures depend on the machine and on what else runs on it.
 """
@@ -22,7 +23,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import browser  # noqa: E402
 
-STATS = re.compile(r"(\w+): (\d+) ticks/s, (\d+) frames/s, present ([\d.]+) ms mean")
+STATS = re.compile(r"(\w+): (\d+) ticks/s, (\d+) frames/s, present ([\d.]+) ms mean \(putImageData ([\d.]+) ms\)")
 
 
 def main():
@@ -33,9 +34,9 @@ def main():
     args = parser.parse_args()
     width, height = (int(v) for v in args.size.split("x"))
     names = sorted(f[:-5] for f in os.listdir(args.site) if f.endswith(".html") and f != "index.html")
-    print(f"| program | ticks/s | frames/s | present ms | CPU % of a core |  ({width}x{height}, "
+    print(f"| program | ticks/s | frames/s | present ms | of which putImageData | CPU % of a core |  ({width}x{height}, "
           f"load {os.getloadavg()[0]:.1f})")
-    print("|---|---|---|---|---|")
+    print("|---|---|---|---|---|---|")
     for name in names:
         scratch = tempfile.mkdtemp()
         try:
@@ -49,10 +50,10 @@ def main():
         finally:
             shutil.rmtree(scratch, ignore_errors=True)
         if not lines:
-            print(f"| {name} | no statistics | | | |")
+            print(f"| {name} | no statistics | | | | |")
             continue
         last = lines[-1]
-        print(f"| {name} | {last.group(2)} | {last.group(3)} | {last.group(4)} | {100 * cpu:.0f} |")
+        print(f"| {name} | {last.group(2)} | {last.group(3)} | {last.group(4)} | {last.group(5)} | {100 * cpu:.0f} |")
     return 0
 
 

@@ -58,6 +58,7 @@
       this.ticksThisSecond = 0;
       this.framesThisSecond = 0;
       this.presentMs = 0;
+      this.putMs = 0;
       this.pixelsShown = 0;
       new ResizeObserver((entries) => this.followSize(entries[0])).observe(canvas, {
         box: "device-pixel-content-box",
@@ -138,25 +139,30 @@
       // The bytes are read where the module keeps them; the memory may have
       // grown since the last frame, so the view onto it is made afresh.
       const bytes = new Uint8ClampedArray(m.HEAPU8.buffer, m._arms_view_rgba(this.handle), width * height * 4);
+      const painted = performance.now();
       this.context.putImageData(new ImageData(bytes, width, height), x, y);
+      const end = performance.now();
       this.framesThisSecond += 1;
       this.pixelsShown += width * height;
-      this.presentMs += performance.now() - start;
+      this.presentMs += end - start;
+      this.putMs += end - painted;
     }
 
     report(seconds) {
       if (!this.handle)
         return;
       const frames = this.framesThisSecond;
+      const mean = (ms) => (frames ? ms / frames : 0).toFixed(2);
       const area = frames ? (100 * this.pixelsShown) / (frames * this.canvas.width * this.canvas.height) : 0;
       console.log(
         `${this.name}: ${Math.round(this.ticksThisSecond / seconds)} ticks/s, ` +
-          `${Math.round(frames / seconds)} frames/s, present ${(frames ? this.presentMs / frames : 0).toFixed(2)} ms mean, ` +
+          `${Math.round(frames / seconds)} frames/s, present ${mean(this.presentMs)} ms mean ` +
+          `(putImageData ${mean(this.putMs)} ms), ` +
           `${area.toFixed(1)}% of the surface a frame, ${this.module._arms_view_ticks(this.handle)} ticks, ` +
           `${this.canvas.width}x${this.canvas.height}`
       );
       this.ticksThisSecond = this.framesThisSecond = this.pixelsShown = 0;
-      this.presentMs = 0;
+      this.presentMs = this.putMs = 0;
     }
 
     where() {

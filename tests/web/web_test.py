@@ -6,7 +6,7 @@
 CASE is one of:
   still  yelvin.html?ticks=500 from the file system shows, pixel for pixel,
          what `arms render` makes at the page's size in device pixels, at one
-         and at two device pixels a CSS pixel
+         and at two device pixels a CSS pixel; ?ticks=-5 is refused
   index  index.html from a static server on 127.0.0.1: after a couple of
          seconds every canvas is lit and, stopped there, each shows exactly
          what `arms render` makes at its size after the ticks it ran
@@ -72,6 +72,10 @@ def still(site, arms, scratch):
                 return
             shown = page.screenshot()
         compare(shown, wanted, f"yelvin.html?ticks=500 at {scale} device pixels a CSS pixel", scratch)
+    with browser.Browser(scratch) as b:
+        page = b.open(f"file://{os.path.abspath(site)}/yelvin.html?ticks=-5", width, height)
+        if page.wait_for_state(("still", "running")) != "failed" or not any("-5" in line for line in page.console()):
+            fail(f"yelvin.html?ticks=-5 is not refused with a message: {page.console()}")
 
 
 def resize(site, arms, scratch):
