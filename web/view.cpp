@@ -9,38 +9,13 @@
 
 #include "canvas/tracked_canvas.h"
 #include "effects/effects.h"
+#include "web/tempo.h"
 
 using namespace arms;
 
 namespace {
 
-constexpr double TickPeriodMs = 1000.0 / TicksPerSecond;
-// A page is drawn some sixty times a second, so the ticks come in batches
-// of about sixteen. Past this many at once (a tab that was hidden, a frame
-// that took long) the missed ones are dropped, never made up in a burst.
-constexpr long MaxTicksAtOnce = 100;
 constexpr int MaxSide = 16384;
-
-// The 1 ms timer on absolute deadlines: the time a batch takes does not
-// push the next deadline back.
-class TickTempo {
-public:
-    explicit TickTempo(double start) : deadline_(start + TickPeriodMs) {}
-
-    // The ticks due by now, at most MaxTicksAtOnce; the next deadline is then
-    // the first one still ahead, whether or not the ones passed all run.
-    long due(double now)
-    {
-        if (now < deadline_)
-            return 0;
-        const long passed = static_cast<long>((now - deadline_) / TickPeriodMs) + 1;
-        deadline_ += static_cast<double>(passed) * TickPeriodMs;
-        return std::min(passed, MaxTicksAtOnce);
-    }
-
-private:
-    double deadline_;
-};
 
 std::uint32_t rgbaWord(Pixel p)
 {
