@@ -9,6 +9,7 @@
 #include "effects/effects.h"
 #include "canvas/raster.h"
 #include "canvas/tracked_canvas.h"
+#include "tools/animation.h"
 
 namespace {
 
@@ -70,13 +71,11 @@ BENCHMARK(BM_OffSurfaceLine);
 void BM_Tick(benchmark::State& state, const Effect* effect, long skip)
 {
     TrackedCanvas canvas(Width, Height);
-    SceneState scene;
-    InitialiseScene(*effect, scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
-    for (long t = 0; t < skip; ++t)
-        ArmTick(*effect, scene, canvas);
+    EffectRun run(*effect, canvas);
+    run.runUntil(skip);
     long t = 0;
     for (auto _ : state) {
-        ArmTick(*effect, scene, canvas);
+        run.tick();
         if (++t % TicksPerFrame == 0)
             benchmark::DoNotOptimize(canvas.takeChanged());
     }
@@ -89,16 +88,14 @@ void BM_Tick(benchmark::State& state, const Effect* effect, long skip)
 void BM_FarTick(benchmark::State& state, const Effect* effect, double ticks)
 {
     TrackedCanvas canvas(3840, 2160);
-    SceneState scene;
-    InitialiseScene(*effect, scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
-    scene.Phase = ticks * effect->phaseStep * effect->passes.value_or(1);
+    EffectRun run(*effect, canvas);
+    run.scene().Phase = ticks * effect->phaseStep * effect->passes.value_or(1);
     // The first ribbons still set out from the centre, where the trail starts.
-    for (int t = 0; t < TicksPerFrame; ++t)
-        ArmTick(*effect, scene, canvas);
+    run.runUntil(TicksPerFrame);
     canvas.takeChanged();
     long t = 0;
     for (auto _ : state) {
-        ArmTick(*effect, scene, canvas);
+        run.tick();
         if (++t % TicksPerFrame == 0)
             benchmark::DoNotOptimize(canvas.takeChanged());
     }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "canvas/raster.h"
+
 namespace arms {
 
 namespace {
@@ -43,7 +45,7 @@ void CairoCanvas::dot(float x, float y, int width, Colour colour)
 {
     source(colour);
     if (width == 1)
-        cairo_rectangle(cr_, std::floor(x + 0.5), std::floor(y + 0.5), 1, 1);
+        cairo_rectangle(cr_, PixelHolding(x), PixelHolding(y), 1, 1);
     else
         cairo_arc(cr_, x + Shift, y + Shift, width / 2.0, 0, 2 * M_PI);
     cairo_fill(cr_);

@@ -29,7 +29,7 @@ struct Box {
 
 Box reachOf(const Raster& raster, double radius)
 {
-    const double margin = radius + 1.0;
+    const double margin = ReachOfRadius(radius);
     return {-margin, -margin, raster.width() - 1.0 + margin, raster.height() - 1.0 + margin};
 }
 
@@ -40,8 +40,8 @@ struct Rows {
 
 Rows rowsBetween(double top, double bottom, int height)
 {
-    const double first = std::max(std::ceil(top), 0.0);
-    const double end = std::min(std::ceil(bottom), static_cast<double>(height));
+    const double first = std::max(FirstCentreFrom(top), 0.0);
+    const double end = std::min(FirstCentreFrom(bottom), static_cast<double>(height));
     if (!(first < end))
         return {0, 0};
     return {static_cast<int>(first), static_cast<int>(end)};
@@ -79,13 +79,10 @@ private:
 
 void paintPixel(Raster& raster, double x, double y, RunGatherer& runs)
 {
-    // The pixel whose square [px - 1/2, px + 1/2) holds the coordinate.
-    const double px = std::floor(x + 0.5);
-    const double py = std::floor(y + 0.5);
-    if (!(px >= 0.0 && px < raster.width() && py >= 0.0 && py < raster.height()))
-        return;
-    const int column = static_cast<int>(px);
-    runs.add(static_cast<int>(py), column, column + 1);
+    const int column = PixelHoldingWithin(x, raster.width());
+    const int row = PixelHoldingWithin(y, raster.height());
+    if (column >= 0 && row >= 0)
+        runs.add(row, column, column + 1);
 }
 
 void paintPixel(Raster& raster, double x, double y, Pixel colour)
@@ -146,10 +143,10 @@ ARMS_WIDE_VECTORS void addDiscChords(double cx, double cy, double radius, int fr
     }
 }
 
-// The pixels whose centres lie in [left, right) of each row: ceil(left) ..
-// ceil(right) - 1, clipped to the row. The bounds are clamped to the row
-// while still doubles (clamping to whole numbers commutes with ceil), so
-// infinite or huge ones never reach an integer.
+// The pixels whose centres lie in [left, right) of each row, clipped to the
+// row. The bounds are clamped to the row while still doubles (clamping to
+// whole numbers commutes with FirstCentreFrom), so infinite or huge ones
+// never reach an integer.
 // A row that cuts nothing gets the empty run from 0 to 0. (Two loops, as
 // one would be too much for the vectoriser.)
 ARMS_WIDE_VECTORS void settleRuns(ChunkChords& chords, int width)
@@ -163,10 +160,8 @@ ARMS_WIDE_VECTORS void settleRuns(ChunkChords& chords, int width)
         chords.right[k] = std::min(std::max(right, 0.0), w) * some;
     }
     for (int k = 0; k < ChunkRows; ++k) {
-        const int lowWhole = static_cast<int>(chords.left[k]);
-        const int highWhole = static_cast<int>(chords.right[k]);
-        chords.runs.from[k] = lowWhole + (lowWhole < chords.left[k]);
-        chords.runs.to[k] = highWhole + (highWhole < chords.right[k]);
+        chords.runs.from[k] = FirstCentreFromNonNegative(chords.left[k]);
+        chords.runs.to[k] = FirstCentreFromNonNegative(chords.right[k]);
     }
 }
 
@@ -306,7 +301,7 @@ void paintCapsule(Raster& raster, const Segment& s, double radius, Pixel colour)
     const double capReach = radius * std::fabs(rectangle.ux) + 1.0;
     const int upperCapEnd = static_cast<int>(std::clamp(std::floor(upperY + capReach) + 1.0,
                                                         static_cast<double>(rows.first), static_cast<double>(rows.end)));
-    const int lowerCapFirst = static_cast<int>(std::clamp(std::ceil(lowerY - capReach),
+    const int lowerCapFirst = static_cast<int>(std::clamp(FirstCentreFrom(lowerY - capReach),
                                                           static_cast<double>(rows.first), static_cast<double>(rows.end)));
     ChunkChords chords;
     for (int y = rows.first; y < rows.end; y += ChunkRows) {
@@ -339,8 +334,8 @@ void paintThinLine(Raster& raster, const Segment& s, bool alongX, Pixel colour)
     const double slope = a2 > a1 ? (b2 - b1) / (a2 - a1) : 0.0;
     const int majorSize = alongX ? raster.width() : raster.height();
     const int minorSize = alongX ? raster.height() : raster.width();
-    const double first = std::max(std::floor(a1 + 0.5), 0.0);
-    const double last = std::min(std::floor(a2 + 0.5), majorSize - 1.0);
+    const double first = std::max(PixelHolding(a1), 0.0);
+    const double last = std::min(PixelHolding(a2), majorSize - 1.0);
     RunGatherer runs(raster, colour);
     if (first <= last) {
         // Along x the chain's pixels in one row are neighbours: one run
@@ -350,9 +345,7 @@ void paintThinLine(Raster& raster, const Segment& s, bool alongX, Pixel colour)
         const int end = static_cast<int>(last) + 1;
         for (int a = static_cast<int>(first); a < end; ++a) {
             const double centre = std::clamp(static_cast<double>(a), a1, a2);
-            // floor(b + 1/2) by truncation, once b + 1/2 is known not negative.
-            const double b = b1 + (centre - a1) * slope + 0.5;
-            const int minor = b >= 0.0 && b < minorSize ? static_cast<int>(b) : -1;
+            const int minor = PixelHoldingWithin(b1 + (centre - a1) * slope, minorSize);
             if (!alongX) {
                 if (minor >= 0)
                     runs.add(a, minor, minor + 1);

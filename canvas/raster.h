@@ -21,12 +21,44 @@
 // costs only its visible part; coordinates that are NaN paint nothing, and
 // infinite or huge ones never write outside the raster.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace arms {
+
+// ---- The pixel rule in numbers --------------------------------------------
+// Every path that paints, bounds or checks pixels goes through these.
+
+// The pixel whose square [p - 1/2, p + 1/2) holds coordinate v, on one axis.
+inline double PixelHolding(double v) { return std::floor(v + 0.5); }
+
+// PixelHolding(v) where it lies in 0 .. size - 1, otherwise (NaN too) -1;
+// by truncation, without a call into the maths library.
+inline int PixelHoldingWithin(double v, int size)
+{
+    const double shifted = v + 0.5;
+    return shifted >= 0.0 && shifted < size ? static_cast<int>(shifted) : -1;
+}
+
+// The first pixel whose centre lies at or past bound: the pixels whose
+// centres lie in [low, high) are FirstCentreFrom(low) .. FirstCentreFrom(high) - 1.
+inline double FirstCentreFrom(double bound) { return std::ceil(bound); }
+
+// FirstCentreFrom for a bound in 0 .. INT_MAX, by truncation: no call into the
+// maths library, and a form that loops over rows keep in vector lanes.
+inline int FirstCentreFromNonNegative(double bound)
+{
+    const int whole = static_cast<int>(bound);
+    return whole + (whole < bound);
+}
+
+// How far from the points a shape of that radius is drawn through a pixel it
+// paints may lie: the radius, and a pixel more for the pixel's own square and
+// rounding. A pen of width w has radius w / 2.
+inline double ReachOfRadius(double radius) { return radius + 1.0; }
 
 using Pixel = std::uint32_t;
 class Coverage;

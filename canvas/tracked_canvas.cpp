@@ -60,19 +60,18 @@ int ceilInto(double v, int limit)
         return 0;
     if (!(v < limit))
         return limit;
-    const int whole = static_cast<int>(v);
-    return whole + (whole < v);
+    return FirstCentreFromNonNegative(v);
 }
 
 // A box, on the raster, that holds every pixel the raster may paint for the
-// operation: half the pen around its points and a pixel more for rounding.
+// operation: the reach of the pen around its points.
 // Empty for an operation wholly off the raster; the whole raster for NaN,
 // whose operation paints nothing but is left to the raster to say so.
 PixelBounds reachOnRaster(float x1, float y1, float x2, float y2, int width, const Raster& raster)
 {
     if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2))
         return {0, 0, raster.width(), raster.height()};
-    const double margin = width / 2.0 + 1.0;
+    const double margin = ReachOfRadius(width / 2.0);
     return {floorInto(std::min<double>(x1, x2) - margin, raster.width()),
             floorInto(std::min<double>(y1, y2) - margin, raster.height()),
             ceilInto(std::max<double>(x1, x2) + margin, raster.width()),

@@ -2,39 +2,36 @@
 
 #include <cmath>
 
-#include "effects/growing_arms.h"
+#include "effects/pen.h"
 
 namespace arms::effects::ribbon {
 
 namespace {
-constexpr double TurnDivisor = 8;  // the figure turns by t / 8
-constexpr double PenWidthBase = 1;
+
+constexpr double TurnDivisor = 8; // the figure turns by t / 8
+constexpr SquaredPen Pen = {.base = 1, .squareDivisor = 380};
+
 } // namespace
 
 // Every ribbon starts at the centre, where the first tick's lines set out from.
 double trailFillY(const SceneState& s)
 {
-    return s.SurfaceHeight / 2.0f;
-}
-
-Point root(const SceneState& s, int)
-{
-    return {s.SurfaceWidth / 2, s.SurfaceHeight / 2.0f};
+    return CentreRoot(s, 0).y;
 }
 
 double baseHeading(const SceneState& s, int i)
 {
-    return growing::SpreadHeading(s, i, TurnDivisor);
+    return TurningSpreadHeading(s, i, TurnDivisor);
 }
 
 double taper(const SceneState& s, int j)
 {
-    return growing::BreathingTaper(s, j, std::sin(s.Phase));
+    return BreathingTaper(s, j, std::sin(s.Phase));
 }
 
 double penWidth(double tau)
 {
-    return growing::SquaredPenWidth(PenWidthBase, tau);
+    return SquaredPenWidth<Pen>(tau);
 }
 
 } // namespace arms::effects::ribbon

@@ -9,7 +9,7 @@
 // holds: the number of joints, the colour cosines, the bend's arm term and the
 // divisor of the steps.
 
-#include "effects/growing_arms.h"
+#include "effects/geometry.h"
 #include "engine/engine.h"
 
 namespace arms::effects {
@@ -29,17 +29,9 @@ constexpr int ArmCount = 4;       // A
 constexpr double PhaseStep = 0.05;
 
 double trailFillY(const SceneState& s);           // H / 2 in single precision
-Point root(const SceneState& s, int i);           // A1
 double baseHeading(const SceneState& s, int i);   // A4
 double taper(const SceneState& s, int j);         // S3
 double penWidth(double tau);                      // S5
-
-// S6, both steps divided by the effect's divisor.
-template <int Divisor>
-Point step(const SceneState& s, int i)
-{
-    return growing::GrowingStep(s, i, Divisor, Divisor);
-}
 
 } // namespace ribbon
 
@@ -55,7 +47,7 @@ constexpr Effect CentreRibbon(const CentreRibbonTerms& terms)
         .passes = std::nullopt,
         .phaseStep = ribbon::PhaseStep,
         .armBound = std::nullopt,
-        .root = ribbon::root,
+        .root = CentreRoot,
         .armColour = nullptr,
         .baseHeading = ribbon::baseHeading,
         .segmentColour = terms.segmentColour,

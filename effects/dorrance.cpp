@@ -1,8 +1,10 @@
 // dorrance: five symmetric arms of eight segments from the centre, one colour
 // per tick, drawn straight onto the window and accumulating.
 
-#include "effects/centre_arms.h"
+#include "effects/colour.h"
 #include "effects/effects.h"
+#include "effects/geometry.h"
+#include "effects/pen.h"
 
 namespace arms::effects {
 

@@ -3,6 +3,7 @@
 // frame every tick.
 
 #include "effects/effects.h"
+#include "effects/pen.h"
 #include "effects/stretched_arms.h"
 
 namespace arms::effects {
@@ -21,7 +22,7 @@ const Effect gribley = StretchedArms({
     .summary = "Eight stretched arms of a slowly turning star, one fresh frame per tick",
     .arms = ArmCount,
     .segments = SegmentCount,
-    .headingStep = stretched::headingStep<Bending>,
+    .headingStep = ArmRateBend<Bending>,
     .penWidth = TaperedPenWidth<Pen>,
 });
 

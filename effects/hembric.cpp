@@ -2,9 +2,8 @@
 // turning and stretched like gribley's, whose tips swell and shrink with the
 // phase; a fresh frame every tick.
 
-#include <cmath>
-
 #include "effects/effects.h"
+#include "effects/pen.h"
 #include "effects/stretched_arms.h"
 
 namespace arms::effects {
@@ -14,15 +13,8 @@ namespace {
 constexpr int ArmCount = 4;      // A
 constexpr int SegmentCount = 28; // S
 constexpr Bend Bending = {.amplitude = 5.5, .jExponent = 2, .sExponent = 3};
-constexpr double PenWidthBase = 1;
-constexpr double PenSquaredTaperDivisor = 80;
-
-// The width follows the square of the taper, so the tips thin out to a
-// pixel when the taper passes 0 and swell again beyond it.
-double penWidth(double tau)
-{
-    return PenWidthBase + std::fabs(std::pow(tau, 2) / PenSquaredTaperDivisor);
-}
+// The tips thin out to a pixel when the taper passes 0 and swell again beyond it.
+constexpr SquaredPen Pen = {.base = 1, .squareDivisor = 80};
 
 } // namespace
 
@@ -31,8 +23,8 @@ const Effect hembric = StretchedArms({
     .summary = "Four fat tentacles of a slowly turning star, one fresh frame per tick",
     .arms = ArmCount,
     .segments = SegmentCount,
-    .headingStep = stretched::headingStep<Bending>,
-    .penWidth = penWidth,
+    .headingStep = ArmRateBend<Bending>,
+    .penWidth = SquaredPenWidth<Pen>,
 });
 
 } // namespace arms::effects

@@ -1,8 +1,10 @@
 // plessing: five thick, shaded arms of eighteen segments from the centre,
 // coloured per segment, redrawn from a cleared surface at every tick.
 
-#include "effects/centre_arms.h"
+#include "effects/colour.h"
 #include "effects/effects.h"
+#include "effects/geometry.h"
+#include "effects/pen.h"
 
 namespace arms::effects {
 
@@ -14,16 +16,15 @@ constexpr double PhaseStep = 0.2;
 constexpr Bend Bending = {.amplitude = 1.5, .jExponent = 2, .sExponent = 3};
 constexpr TaperedPen Pen = {.base = 13, .taperDivisor = 2};
 constexpr int SegmentLengthDivisor = 2; // segment length H / (2 S)
+constexpr double GreenAmplitude = 28;    // green keeps near the middle
 
 // Every level is shifted along the arm by (pi' j) / S, so the same segment of
 // every arm has the same colour.
 void segmentColour(SceneState& s, int, int j)
 {
     const double t = s.Phase;
-    const double shift = (PiApprox * j) / s.SegmentCount;
-    s.RedLevel = WaveLevel(100, t + shift, RedSwingAngle(t), 128);
-    s.BlueLevel = ToInt16(WaveLevel(100, (t / 13) + shift, t / 2.2, 155));
-    s.GreenLevel = WaveLevel(28, (t / 2) + shift, t / 73, 128);
+    const double shift = HalfPeriodAlongArm(s, j);
+    CosineLevels(s, t + shift, (t / 13) + shift, (t / 2) + shift, GreenAmplitude);
 }
 
 } // namespace

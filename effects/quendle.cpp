@@ -3,8 +3,10 @@
 
 #include <cmath>
 
+#include "effects/colour.h"
 #include "effects/effects.h"
-#include "effects/growing_arms.h"
+#include "effects/geometry.h"
+#include "effects/pen.h"
 
 namespace arms::effects {
 
@@ -13,7 +15,11 @@ namespace {
 constexpr int ArmCount = 5;       // A
 constexpr int SegmentCount = 22;  // S
 constexpr double PhaseStep = 0.15;
-constexpr double PenWidthBase = 1;
+constexpr double TurnDivisor = 1.23;  // the figure turns by t / 1.23
+constexpr Bend Bending = {.amplitude = 1.5, .jExponent = 2, .sExponent = 3};
+constexpr SquaredPen Pen = {.base = 1, .squareDivisor = 380};
+// The steps reach four times further across than down.
+constexpr StepDivisors Steps = {.across = 20, .down = 80};
 
 // The rest height falls from near the bottom towards mid-height as t grows;
 // around it each root swings by t cos(...), the five a fifth of a turn apart,
@@ -30,12 +36,7 @@ Point root(const SceneState& s, int i)
 // Breathes with sin(t / 10): the arms narrow strongly or hardly at all.
 double taper(const SceneState& s, int j)
 {
-    return growing::BreathingTaper(s, j, std::sin(s.Phase / 10));
-}
-
-double penWidth(double tau)
-{
-    return growing::SquaredPenWidth(PenWidthBase, tau);
+    return BreathingTaper(s, j, std::sin(s.Phase / 10));
 }
 
 } // namespace
@@ -52,12 +53,12 @@ const Effect quendle = {
     .armBound = std::nullopt,
     .root = root,
     .armColour = nullptr,
-    .baseHeading = growing::SwiftlyTurningHeading,
-    .segmentColour = growing::CyclingColour,
+    .baseHeading = TurningSpread<TurnDivisor>,
+    .segmentColour = CyclingColour,
     .taper = taper,
-    .headingStep = growing::DriftingBend,
-    .penWidth = penWidth,
-    .step = growing::FlatStep,
+    .headingStep = DriftingBend<Bending>,
+    .penWidth = SquaredPenWidth<Pen>,
+    .step = GrowingStep<Steps>,
 };
 
 } // namespace arms::effects

@@ -1,10 +1,10 @@
 // sarnow: two many-coloured arms of eighteen segments from the centre, drawn
 // eleven times a tick at phases 0.052 apart, accumulating on the window.
 
-#include <cmath>
-
-#include "effects/centre_arms.h"
+#include "effects/colour.h"
 #include "effects/effects.h"
+#include "effects/geometry.h"
+#include "effects/pen.h"
 
 namespace arms::effects {
 
@@ -21,17 +21,15 @@ constexpr int SegmentLengthDivisor = 2; // segment length H / (2 S)
 void segmentColour(SceneState& s, int, int j)
 {
     const double t = s.Phase;
-    const double shift = (PiApprox * j) / s.SegmentCount;
-    const double wobble = 8 + 4 * std::sin(t);
-    s.RedLevel = WaveLevel(100, t * wobble + shift, RedSwingAngle(t), 128);
-    s.BlueLevel = ToInt16(WaveLevel(100, t * 3 + shift, t / 2.2, 155));
-    s.GreenLevel = WaveLevel(128, t * 7 + shift * wobble, t / 73, 128);
+    const double shift = HalfPeriodAlongArm(s, j);
+    const double wobble = ColourWobble(t);
+    CosineLevels(s, (t * wobble) + shift, (t * 3) + shift, (t * 7) + (shift * wobble));
 }
 
 // Along arm i the bend wave runs through i half-periods.
 double headingStep(const SceneState& s, int i, int j)
 {
-    return BendStep(Bending, ((i * PiApprox) * j) / s.SegmentCount + s.Phase, s, j);
+    return BendStep(Bending, (((i * PiApprox) * j) / s.SegmentCount) + s.Phase, s, j);
 }
 
 } // namespace

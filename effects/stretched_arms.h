@@ -3,11 +3,10 @@
 // animation with two sets of constants: how many arms of how many segments,
 // how strongly a segment bends its arm, and how the pen width follows the
 // taper. Everything else is said here once: a fresh frame every tick, the
-// star turning by t / 8, arms spread (A + 1) pi' / A apart, colours per
-// segment, a breathing taper and steps stretched along x and y by drifting
-// factors of each arm's own.
+// star turning by t / 8, colours per segment, a breathing taper and steps
+// stretched across and down by drifting factors of each arm's own.
 
-#include "effects/centre_arms.h"
+#include "effects/geometry.h"
 
 namespace arms::effects {
 
@@ -16,7 +15,7 @@ struct StretchedArmsConstants {
     const char* summary;
     int arms;     // A
     int segments; // S
-    double (*headingStep)(const SceneState&, int i, int j); // S4: stretched::headingStep<bend>
+    double (*headingStep)(const SceneState&, int i, int j); // S4: ArmRateBend<bend>
     double (*penWidth)(double taper);                       // S5
 };
 
@@ -28,17 +27,6 @@ double baseHeading(const SceneState& s, int i);  // A4
 void segmentColour(SceneState& s, int i, int j); // S2
 double taper(const SceneState& s, int j);        // S3
 Point step(const SceneState& s, int i);          // S6
-
-// The bend of segment j of arm i; the wave contains i t, so arm i swings
-// i times as fast as arm 1.
-double bendBy(const Bend& bend, const SceneState& s, int i, int j);
-
-// S4 with the effect's bend.
-template <Bend bend>
-double headingStep(const SceneState& s, int i, int j)
-{
-    return bendBy(bend, s, i, j);
-}
 
 } // namespace stretched
 

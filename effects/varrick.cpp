@@ -3,15 +3,16 @@
 // steps 2.5 times shorter at the same phase.
 
 #include "effects/centre_ribbon.h"
+#include "effects/colour.h"
 #include "effects/effects.h"
-#include "effects/growing_arms.h"
 
 namespace arms::effects {
 
 namespace {
 
 constexpr int SegmentCount = 2;  // S
-constexpr int StepDivisor = 40;  // each step is (H / 160) (4 - 3 sin(...)) sqrt(t) long
+constexpr StepDivisors Steps = {.across = 40, .down = 40}; // steps 2.5 times tolvane's
+constexpr Bend Bending = {.amplitude = 1.5, .jExponent = 2, .sExponent = 3};
 
 } // namespace
 
@@ -19,9 +20,9 @@ const Effect varrick = CentreRibbon({
     .name = "varrick",
     .summary = "Ribbons traced by the joints of four short arms in briskly cycling colours",
     .segments = SegmentCount,
-    .segmentColour = growing::CyclingColour,
-    .headingStep = growing::DriftingBend,
-    .step = ribbon::step<StepDivisor>,
+    .segmentColour = CyclingColour,
+    .headingStep = DriftingBend<Bending>,
+    .step = GrowingStep<Steps>,
 });
 
 } // namespace arms::effects

@@ -3,8 +3,10 @@
 
 #include <cmath>
 
+#include "effects/colour.h"
 #include "effects/effects.h"
-#include "effects/growing_arms.h"
+#include "effects/geometry.h"
+#include "effects/pen.h"
 
 namespace arms::effects {
 
@@ -13,7 +15,11 @@ namespace {
 constexpr int ArmCount = 3;       // A
 constexpr int SegmentCount = 19;  // S
 constexpr double PhaseStep = 0.05;
-constexpr double PenWidthBase = 10;   // the pen is never narrower than 10
+constexpr double TurnDivisor = 1.23;  // the figure turns by t / 1.23
+constexpr Bend Bending = {.amplitude = 1.5, .jExponent = 2, .sExponent = 3};
+constexpr SquaredPen Pen = {.base = 10, .squareDivisor = 380}; // never narrower than 10
+// The steps reach four times further across than down.
+constexpr StepDivisors Steps = {.across = 20, .down = 80};
 
 // One root for all three arms: it sweeps slowly across the middle three
 // quarters of the width with a quicker wobble of W / 8 on top, and moves
@@ -34,10 +40,10 @@ void segmentColour(SceneState& s, int, int j)
 {
     const double t = s.Phase;
     const int S = s.SegmentCount;
-    const double along = growing::AlongArm(s, j);
-    const double wobble = growing::ColourWobble(t);
+    const double along = AlongArm(s, j);
+    const double wobble = ColourWobble(t);
     const double redAlong = ((std::sin((j / 3.1) + (t / 8)) * PiApprox) + (std::cos(t * 3) * wobble)) + along;
-    s.RedLevel = (((60 * std::cos(redAlong)) * growing::RedSwing(t)) + 100) +
+    s.RedLevel = WaveLevel(60, redAlong, RedSwingAngle(t), 100) +
                  (28 * std::sin((j / 6.0) + std::sqrt((2 + std::cos(t)) * 30)));
     const double blueAlong = ((std::cos((j * t) / 5) * std::sin(t * std::sin(t))) * j) / S;
     s.BlueLevel = ToInt16(((40 * std::cos(std::sin(t * 5.2) / 34)) + ((40 * std::cos(blueAlong)) * std::sin(t / 2.2))) + 155);
@@ -48,12 +54,7 @@ void segmentColour(SceneState& s, int, int j)
 // Follows a sine along the arm rather than a straight line.
 double taper(const SceneState& s, int j)
 {
-    return 100 - (100 * std::sin((growing::AlongArm(s, j) * (1.2 + std::sin(s.Phase / 10))) / 2));
-}
-
-double penWidth(double tau)
-{
-    return growing::SquaredPenWidth(PenWidthBase, tau);
+    return 100 - (100 * std::sin((AlongArm(s, j) * (1.2 + std::sin(s.Phase / 10))) / 2));
 }
 
 } // namespace
@@ -70,12 +71,12 @@ const Effect water = {
     .armBound = std::nullopt,
     .root = root,
     .armColour = nullptr,
-    .baseHeading = growing::SwiftlyTurningHeading,
+    .baseHeading = TurningSpread<TurnDivisor>,
     .segmentColour = segmentColour,
     .taper = taper,
-    .headingStep = growing::DriftingBend,
-    .penWidth = penWidth,
-    .step = growing::FlatStep,
+    .headingStep = DriftingBend<Bending>,
+    .penWidth = SquaredPenWidth<Pen>,
+    .step = GrowingStep<Steps>,
 };
 
 } // namespace arms::effects

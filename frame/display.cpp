@@ -1,6 +1,7 @@
 #include "frame/display.h"
 
 #include <algorithm>
+#include <string_view>
 #include <csignal>
 #include <cstdlib>
 #include <pthread.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include "assets/icon.h"
+#include "frame/stderr_hold.h"
 #include "frame/x11_window.h"
 
 namespace arms {
@@ -65,8 +67,22 @@ void endWithOwner()
 
 } // namespace
 
+bool OnWayland()
+{
+    // Before the video starts, what it was told to use.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver)
+        driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return driver && std::string_view(driver) == "wayland";
+}
+
 std::string DisplayDescription()
 {
+    if (OnWayland()) {
+        if (const char* wayland = environment("WAYLAND_DISPLAY"))
+            return "the Wayland display \"" + std::string(wayland) + "\"";
+        return "the Wayland display \"wayland-0\" (WAYLAND_DISPLAY is not set)";
+    }
     if (const char* x = environment("DISPLAY"))
         return "the display \"" + std::string(x) + "\"";
     if (const char* wayland = environment("WAYLAND_DISPLAY"))
@@ -74,7 +90,7 @@ std::string DisplayDescription()
     return "a display: DISPLAY is not set";
 }
 
-DisplaySession::DisplaySession(const std::string& deliverable)
+DisplaySession::DisplaySession(const std::string& deliverable, const StderrHold& libraryNotes)
 {
     // Class and instance named after the deliverable, so window managers and
     // scripts can tell the ten programs apart.
@@ -83,9 +99,9 @@ DisplaySession::DisplaySession(const std::string& deliverable)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, realDrivers());
     // SIGTERM and SIGINT are the program's own (end_signals.h).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The window surface through X shared memory: a fraction of the cost of
-    // the OpenGL path in software, and cheaper still for a changed part.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Borderless and full screen, the window needs no decorations drawn by
+    // libdecor, which would only add its notes on stderr.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     // A click that gives the window the focus still counts towards the
     // double-click that ends the program.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -94,15 +110,27 @@ DisplaySession::DisplaySession(const std::string& deliverable)
     // An animation in a window, not a game: the screen saver still works.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw DisplayError("cannot open " + DisplayDescription() + " (SDL: " + SDL_GetError() + ")");
+    // From the first request on: the X server can go at any moment of the
+    // start, and Xlib's own message is several lines.
+    EndOnDisplayLoss(deliverable + ": lost the connection to " + DisplayDescription());
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        // libwayland says why it could not connect on stderr only.
+        const std::string reason = SDL_GetError();
+        const std::string note = libraryNotes.lastLine();
+        throw DisplayError("cannot open " + DisplayDescription() + " (SDL: " + reason +
+                           (note.empty() ? "" : "; " + note) + ")");
+    }
     const std::string driver = SDL_GetCurrentVideoDriver();
     if (driver == "offscreen" || driver == "dummy") {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw DisplayError("will not run on SDL's " + driver + " video driver, which shows nothing");
     }
-    if (driver == "x11")
-        EndOnDisplayLoss(deliverable + ": lost the connection to " + DisplayDescription());
+    // On X11 the window surface goes through X shared memory: a fraction of
+    // the cost of the OpenGL path in software, and cheaper still for a
+    // changed part. Wayland has no surface of SDL's own but the one it
+    // keeps in a texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, driver == "x11" ? "0" : "1");
 }
 
 DisplaySession::~DisplaySession() { SDL_Quit(); }
@@ -125,9 +153,9 @@ WindowHandle CreateFormWindow()
         throw DisplayError("cannot create the window on " + DisplayDescription() + " (SDL: " + SDL_GetError() + ")");
     setIcon(window.get());
     // The first window surface may replace the X window underneath; what is
-    // set on the X window comes after it.
-    if (!SDL_GetWindowSurface(window.get()))
-        throw DisplayError("cannot draw on the window (SDL: " + std::string(SDL_GetError()) + ")");
+    // set on the X window comes after it. Where SDL has none for the
+    // display's pixels the presentation has its own.
+    SDL_GetWindowSurface(window.get());
     SettleX11Window(window.get());
     return window;
 }
@@ -156,29 +184,61 @@ int RefreshRate(SDL_Window* window)
     return mode.refresh_rate;
 }
 
+namespace {
+
+PixelLayout layoutOf(const SDL_PixelFormat& format)
+{
+    return {format.BytesPerPixel, format.Rmask, format.Gmask, format.Bmask, format.Amask};
+}
+
+} // namespace
+
+Presenter::Presenter(SDL_Window* window) : window_(window) { attach(); }
+
+Presenter::~Presenter() = default;
+
 void Presenter::attach()
 {
     surface_ = SDL_GetWindowSurface(window_);
-    if (!surface_)
-        throw DisplayError("cannot draw on the window (SDL: " + std::string(SDL_GetError()) + ")");
+    image_.reset();
+    if (surface_) {
+        const PixelLayout layout = layoutOf(*surface_->format);
+        if (!Convertible(layout))
+            throw DisplayError("cannot draw on the window: its pixels are " +
+                               std::to_string(surface_->format->BitsPerPixel) + "-bit " +
+                               SDL_GetPixelFormatName(surface_->format->format));
+        conversion_.emplace(layout);
+        return;
+    }
+    const std::string reason = SDL_GetError();
+    image_ = X11Image::ForWindow(window_);
+    if (!image_)
+        throw DisplayError("cannot draw on the window (SDL: " + reason + ")");
+    conversion_.emplace(image_->layout());
 }
+
+int Presenter::width() const { return surface_ ? surface_->w : image_->width(); }
+
+int Presenter::height() const { return surface_ ? surface_->h : image_->height(); }
 
 bool Presenter::show(const Raster& raster, PixelRect part)
 {
     // Raster and surface differ in size only between a size change and the
     // event that reports it; show what both hold.
-    const int right = std::min({part.x + part.width, raster.width(), surface_->w});
-    const int bottom = std::min({part.y + part.height, raster.height(), surface_->h});
+    const int right = std::min({part.x + part.width, raster.width(), width()});
+    const int bottom = std::min({part.y + part.height, raster.height(), height()});
     if (part.empty() || right <= part.x || bottom <= part.y)
         return true;
     const SDL_Rect rect{part.x, part.y, right - part.x, bottom - part.y};
-    auto* target = static_cast<Uint8*>(surface_->pixels) + static_cast<std::ptrdiff_t>(rect.y) * surface_->pitch +
-                   rect.x * surface_->format->BytesPerPixel;
-    // The raster's 0x00RRGGBB is SDL's RGB888; the copy converts only if the
-    // surface is laid out otherwise.
-    SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGB888, raster.row(rect.y) + rect.x,
-                      raster.width() * static_cast<int>(sizeof(Pixel)), surface_->format->format, target,
-                      surface_->pitch);
+    auto* pixels = surface_ ? static_cast<Uint8*>(surface_->pixels) : image_->pixels();
+    const int pitch = surface_ ? surface_->pitch : image_->pitch();
+    const int bytesPerPixel = surface_ ? surface_->format->BytesPerPixel : image_->layout().bytesPerPixel;
+    conversion_->convert(raster.row(rect.y) + rect.x, raster.width(), rect.w, rect.h,
+                         pixels + static_cast<std::ptrdiff_t>(rect.y) * pitch + rect.x * bytesPerPixel, pitch);
+    if (image_) {
+        image_->send(rect.x, rect.y, rect.w, rect.h);
+        return true;
+    }
     return SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
 }
 

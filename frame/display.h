@@ -4,6 +4,7 @@
 // touches the display.
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +12,8 @@
 
 #include "canvas/raster.h"
 #include "canvas/tracked_canvas.h"
+#include "frame/pixel_layout.h"
+#include "frame/x11_image.h"
 
 namespace arms {
 
@@ -21,14 +24,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class StderrHold;
+
 // The display the program opens, as messages name it.
 std::string DisplayDescription();
 
+// SDL runs, or was told to run, on Wayland.
+bool OnWayland();
+
 // SDL's video on a real display for the life of the object; never on an
-// offscreen or dummy driver, where the window would run invisibly.
+// offscreen or dummy driver, where the window would run invisibly. What the
+// display libraries wrote to the held stderr is the reason when none opens.
 class DisplaySession {
 public:
-    explicit DisplaySession(const std::string& deliverable);
+    DisplaySession(const std::string& deliverable, const StderrHold& libraryNotes);
     ~DisplaySession();
     DisplaySession(const DisplaySession&) = delete;
     DisplaySession& operator=(const DisplaySession&) = delete;
@@ -54,15 +63,17 @@ bool ShowFormWindow(SDL_Window* window);
 int RefreshRate(SDL_Window* window);
 
 // Shows the raster on the window through the window's own surface (X shared
-// memory, no GPU round trip), part by part.
+// memory, no GPU round trip), part by part; on an X visual SDL has no
+// surface for, through an X image of the program's.
 class Presenter {
 public:
-    explicit Presenter(SDL_Window* window) : window_(window) { attach(); }
+    explicit Presenter(SDL_Window* window);
+    ~Presenter();
 
     // Takes the window surface afresh, as after a size change.
     void attach();
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
+    int width() const;
+    int height() const;
 
     // Copies that part of the raster to the window and shows it. Returns
     // false when the surface had gone stale; attach() again and resend all.
@@ -71,6 +82,8 @@ public:
 private:
     SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<X11Image> image_;
+    std::optional<PixelConversion> conversion_;
 };
 
 // The message that ends the program, in a message box titled with the

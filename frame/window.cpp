@@ -10,6 +10,7 @@
 #include "frame/host_window.h"
 #include "frame/pacing.h"
 #include "frame/run_stats.h"
+#include "frame/stderr_hold.h"
 #include "canvas/tracked_canvas.h"
 
 namespace arms {
@@ -225,8 +226,12 @@ int RunWindow(const Effect& effect)
 {
     InstallEndSignals();
     try {
-        const std::optional<unsigned long> host = HostWindowId();
-        DisplaySession session(effect.name);
+        // Until the window shows, the display libraries' notes stay off the
+        // terminal; the program's own lines come after.
+        std::optional<StderrHold> libraryNotes(std::in_place);
+        DisplaySession session(effect.name, *libraryNotes);
+        // A screensaver host lends an X window; elsewhere there is none.
+        const std::optional<unsigned long> host = OnWayland() ? std::nullopt : HostWindowId();
         WindowHandle window = host ? BorrowHostWindow(*host) : CreateFormWindow();
         Presenter presenter(window.get());
         // A borrowed window is the host's to show.
@@ -235,6 +240,7 @@ int RunWindow(const Effect& effect)
         // What the desktop made of the window once shown is its client area.
         SDL_PumpEvents();
         presenter.attach();
+        libraryNotes.reset();
         EventCycle cycle(effect, window.get(), host.has_value(), presenter);
         return cycle.run();
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 
 #include "frame/end_signals.h"
 #include "frame/pacing.h"
+#include "frame/stderr_hold.h"
 
 namespace arms {
 
@@ -40,7 +41,7 @@ std::size_t lossLineLength = 0;
 
 extern "C" int displayLost(Display*)
 {
-    if (write(STDERR_FILENO, lossLine, lossLineLength) < 0) {
+    if (write(UserStderr(), lossLine, lossLineLength) < 0) {
         // Nothing left to tell it to.
     }
     // Straight out: no destructor may touch the dead connection again.

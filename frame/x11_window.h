@@ -8,9 +8,9 @@ struct SDL_Window;
 
 namespace arms {
 
-// When the connection to the X server breaks (the server ended), the
-// program ends at once with status 1 after writing line on stderr, instead
-// of Xlib's own message.
+// When a connection to the X server breaks (the server ended), the program
+// ends at once with status 1 after writing line on stderr, instead of
+// Xlib's own message. Holds for every connection, also those opened later.
 void EndOnDisplayLoss(const std::string& line);
 
 // What SDL does not settle on the X window itself: the server paints it

@@ -111,26 +111,16 @@ void ExpectNextTickReplacesOrAdds(const Effect& effect, int width, int height, l
 
 Pixel PixelAt(const Raster& raster, double x, double y)
 {
-    return raster.at(static_cast<int>(std::floor(x + 0.5)), static_cast<int>(std::floor(y + 0.5)));
-}
-
-RasterRun::RasterRun(const Effect& effect, int width, int height) : effect_(effect), canvas_(width, height)
-{
-    InitialiseScene(effect_, scene_, canvas_.SurfaceWidth(), canvas_.SurfaceHeight());
-}
-
-void RasterRun::ticks(long count)
-{
-    for (long t = 0; t < count; ++t)
-        ArmTick(effect_, scene_, canvas_);
+    return raster.at(static_cast<int>(PixelHolding(x)), static_cast<int>(PixelHolding(y)));
 }
 
 Raster RasterRun::nextTickAlone() const
 {
-    RasterCanvas fresh(canvas_.picture().width(), canvas_.picture().height());
-    fresh.SetPenWidth(canvas_.penWidth());
-    SceneState scene = scene_;
-    ArmTick(effect_, scene, fresh);
+    RasterCanvas fresh(picture().width(), picture().height());
+    fresh.SetPenWidth(canvas().penWidth());
+    EffectRun next = run();
+    next.drawOn(fresh);
+    next.tick();
     return fresh.picture();
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "canvas/raster_canvas.h"
+#include "tools/animation.h"
 #include "tests/trace_fixture.h"
 
 namespace arms::testing {
@@ -57,21 +58,15 @@ void ExpectNextTickReplacesOrAdds(const Effect& effect, int width, int height, l
 Pixel PixelAt(const Raster& raster, double x, double y);
 
 // An effect running on the real raster, activated on a width x height surface.
-class RasterRun {
+class RasterRun : public Animation {
 public:
-    RasterRun(const Effect& effect, int width, int height);
+    using Animation::Animation;
 
-    void ticks(long count);
-    const Raster& picture() const { return canvas_.picture(); }
+    void ticks(long count) { runUntil(ticksRun() + count); }
 
     // What the next tick alone draws: run from a copy of the current state,
     // with the same pen, on a surface that is black but for it.
     Raster nextTickAlone() const;
-
-private:
-    const Effect& effect_;
-    RasterCanvas canvas_;
-    SceneState scene_;
 };
 
 } // namespace arms::testing

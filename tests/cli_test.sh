@@ -28,6 +28,25 @@ grep -qx 'dot 320 240 10546317' "$dir/trace" || fail "first root dot: $(sed -n 2
 "$arms" trace yelvin --size 640x480 --ticks 3 --skip 10 | grep '^tick' >"$dir/ticks"
 [ "$(tr '\n' ' ' <"$dir/ticks")" = "tick 11 tick 12 tick 13 " ] || fail "--skip numbering: $(cat "$dir/ticks")"
 
+# expect_usage WHAT FIRST-LINE ARGS...: exit 0, the usage on stdout starting with FIRST-LINE, nothing on stderr.
+expect_usage() {
+  local what=$1 first=$2; shift 2
+  "$arms" "$@" >"$dir/out" 2>"$dir/err"
+  local rc=$?
+  [ "$rc" -eq 0 ] || fail "$what: exit $rc, wanted 0"
+  [ "$(head -n1 "$dir/out")" = "$first" ] || fail "$what: first line was: $(head -n1 "$dir/out")"
+  [ ! -s "$dir/err" ] || fail "$what: printed on stderr: $(cat "$dir/err")"
+}
+expect_usage "--help" "usage: arms list" --help
+expect_usage "help" "usage: arms list" help
+[ "$(grep -c '^ *\(usage: \)\?arms ' "$dir/out")" -ge 7 ] || fail "help does not list every command: $(cat "$dir/out")"
+expect_usage "help trace" "usage: arms trace EFFECT --size WxH [--ticks N] [--skip K]" help trace
+expect_usage "trace --help" "usage: arms trace EFFECT --size WxH [--ticks N] [--skip K]" trace --help
+expect_usage "render --help after an effect" "usage: arms render EFFECT --size WxH --ticks N [--skip K] --out FILE.png" render yelvin --help
+expect_usage "gallery --help" "usage: arms gallery --out DIR [--size WxH]" gallery --help
+expect_usage "--version" "arms 1.00" --version
+expect_usage_error "help for no such command" help paint
+
 expect_usage_error "no command"
 expect_usage_error "unknown command" paint yelvin
 expect_usage_error "unknown effect" trace nosuch --size 10x10
@@ -39,6 +58,10 @@ expect_usage_error "negative ticks" trace yelvin --size 640x480 --ticks -1
 expect_usage_error "missing value" trace yelvin --size
 expect_usage_error "missing size" trace yelvin
 expect_usage_error "unknown option" trace yelvin --size 9x9 --colour red
+expect_usage_error "option given twice" trace yelvin --size 9x9 --ticks 1 --ticks 2
+expect_usage_error "stray argument" trace yelvin stray --size 9x9
+expect_usage_error "no effect" trace --size 9x9
+expect_usage_error "list takes nothing" list yelvin
 expect_usage_error "missing out" render yelvin --size 64x64 --ticks 1
 expect_usage_error "unwritable output" render yelvin --size 64x64 --ticks 1 --out "$dir/no/such/dir/y.png"
 [ -z "$(find "$dir" -name '*.png*')" ] || fail "a failed render left a file: $(find "$dir" -name '*.png*')"

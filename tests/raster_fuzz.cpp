@@ -105,7 +105,7 @@ ARMS_UNTRACED void checkWideShape(const Change& c, const Stroke& s)
 
 ARMS_UNTRACED void checkEndPixel(const Change& c, double x, double y)
 {
-    const double px = std::floor(x + 0.5), py = std::floor(y + 0.5);
+    const double px = arms::PixelHolding(x), py = arms::PixelHolding(y);
     if (px >= 0 && px < c.width && py >= 0 && py < c.height) {
         const int i = static_cast<int>(py) * c.width + static_cast<int>(px);
         require(c.after[i] == c.colour, "an end pixel is missing", static_cast<int>(px), static_cast<int>(py));

@@ -16,6 +16,8 @@
 namespace {
 
 using arms::Pixel;
+using arms::FirstCentreFrom;
+using arms::PixelHolding;
 using arms::Raster;
 
 constexpr double Inf = std::numeric_limits<double>::infinity();
@@ -229,7 +231,7 @@ TEST(RasterLine, StraightBandsAreAsThickAsTheWidthAndMeetWithoutOverlap)
             horizontal.line(5, next, 55, next, width, 2);
             vertical.line(at, 5, at, 55, width, 1);
             vertical.line(next, 5, next, 55, width, 2);
-            const int top = static_cast<int>(std::ceil(at - width / 2.0));
+            const int top = static_cast<int>(FirstCentreFrom(at - width / 2.0));
             for (int i = 0; i < 60; ++i) {
                 const Pixel expected = i < top ? 0 : i < top + width ? 1 : i < top + 2 * width ? 2 : 0;
                 EXPECT_EQ(horizontal.at(30, i), expected) << "width " << width << " at " << at << " row " << i;
@@ -247,8 +249,8 @@ TEST(RasterLine, StraightBandsAreAsThickAsTheWidthAndMeetWithoutOverlap)
 // meets the segment.
 void expectGapFreeChain(const Raster& r, double x1, double y1, double x2, double y2)
 {
-    const Point start{static_cast<int>(std::floor(x1 + 0.5)), static_cast<int>(std::floor(y1 + 0.5))};
-    const Point end{static_cast<int>(std::floor(x2 + 0.5)), static_cast<int>(std::floor(y2 + 0.5))};
+    const Point start{static_cast<int>(PixelHolding(x1)), static_cast<int>(PixelHolding(y1))};
+    const Point end{static_cast<int>(PixelHolding(x2)), static_cast<int>(PixelHolding(y2))};
     const bool alongX = std::fabs(x2 - x1) >= std::fabs(y2 - y1);
     const auto major = [&](const Point& p) { return alongX ? p.x : p.y; };
     const std::vector<Point> chain = painted(r);

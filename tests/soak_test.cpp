@@ -16,6 +16,7 @@
 
 #include "effects/effects.h"
 #include "canvas/tracked_canvas.h"
+#include "tools/animation.h"
 
 namespace arms {
 namespace {
@@ -50,8 +51,7 @@ TEST_P(Soak, RunsOnWithoutFailureOrGrowth)
     const Effect& effect = *GetParam();
     const long ticks = soakTicks();
     TrackedCanvas canvas(Width, Height);
-    SceneState scene;
-    InitialiseScene(effect, scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
+    EffectRun run(effect, canvas);
 
     std::size_t heapAfterFirstSecond = 0;
     long rssAfterFirstSecond = 0;
@@ -59,7 +59,7 @@ TEST_P(Soak, RunsOnWithoutFailureOrGrowth)
     const auto start = std::chrono::steady_clock::now();
     for (long t = 1; t <= ticks; ++t) {
         try {
-            ArmTick(effect, scene, canvas);
+            run.tick();
         } catch (const FatalError& e) {
             FAIL() << effect.name << " ended at tick " << t << ": " << e.what();
         }
@@ -74,7 +74,7 @@ TEST_P(Soak, RunsOnWithoutFailureOrGrowth)
     const std::size_t heapAtEnd = heapInUse();
     std::printf("soak %s: %ld ticks in %.1f s, %.0f ticks/s, phase %.6g; heap %zu -> %zu bytes, "
                 "resident %ld -> %ld KiB\n",
-                effect.name, ticks, seconds, ticks / seconds, scene.Phase, heapAfterFirstSecond, heapAtEnd,
+                effect.name, ticks, seconds, ticks / seconds, run.scene().Phase, heapAfterFirstSecond, heapAtEnd,
                 rssAfterFirstSecond, residentKiB());
 
     EXPECT_EQ(heapAtEnd, heapAfterFirstSecond) << "the heap grew after the first second";

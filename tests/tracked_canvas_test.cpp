@@ -16,6 +16,7 @@
 #include "effects/effects.h"
 #include "canvas/raster_canvas.h"
 #include "canvas/tracked_canvas.h"
+#include "tools/animation.h"
 
 namespace arms {
 namespace {
@@ -82,7 +83,7 @@ public:
 
 // ---- every effect --------------------------------------------------------
 
-struct EffectRun {
+struct EffectCase {
     const Effect* effect;
     bool late;        // from a phase some 200000 ticks into the run
     long ticks;
@@ -91,28 +92,28 @@ struct EffectRun {
     std::string name;
 };
 
-void PrintTo(const EffectRun& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const EffectCase& r, std::ostream* os) { *os << r.name; }
 
-class EffectEquivalence : public ::testing::TestWithParam<EffectRun> {};
+class EffectEquivalence : public ::testing::TestWithParam<EffectCase> {};
 
 TEST_P(EffectEquivalence, ShowsWhatPaintingEveryOperationShows)
 {
-    const EffectRun& run = GetParam();
+    const EffectCase& run = GetParam();
     const Effect& effect = *run.effect;
     constexpr int Width = 480;
     constexpr int Height = 270;
     Twins twins(Width, Height);
-    SceneState forTracked;
-    InitialiseScene(effect, forTracked, Width, Height);
+    EffectRun forTracked(effect, twins.tracked);
     if (run.late)
-        forTracked.Phase = 200000 * effect.phaseStep * effect.passes.value_or(1);
-    SceneState forReference = forTracked;
+        forTracked.scene().Phase = 200000 * effect.phaseStep * effect.passes.value_or(1);
+    EffectRun forReference = forTracked;
+    forReference.drawOn(twins.reference);
 
     std::size_t gap = 0;
     long nextPresent = run.presentGaps[0];
     for (long t = 1; t <= run.ticks; ++t) {
-        ArmTick(effect, forTracked, twins.tracked);
-        ArmTick(effect, forReference, twins.reference);
+        forTracked.tick();
+        forReference.tick();
         if (t == nextPresent) {
             if (!twins.present(run.name + ", tick " + std::to_string(t)))
                 return;
@@ -122,9 +123,9 @@ TEST_P(EffectEquivalence, ShowsWhatPaintingEveryOperationShows)
     }
 }
 
-std::vector<EffectRun> effectRuns()
+std::vector<EffectCase> effectRuns()
 {
-    std::vector<EffectRun> runs;
+    std::vector<EffectCase> runs;
     for (const Effect* e : effects::Catalogue())
         for (const bool late : {false, true}) {
             const std::string phase = late ? "_late" : "_early";
@@ -137,7 +138,7 @@ std::vector<EffectRun> effectRuns()
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EffectEquivalence, ::testing::ValuesIn(effectRuns()),
-                         [](const ::testing::TestParamInfo<EffectRun>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<EffectCase>& info) { return info.param.name; });
 
 // ---- hostile operations ----------------------------------------------------
 

@@ -2,17 +2,23 @@
 
 namespace arms {
 
-Animation::Animation(const Effect& effect, int width, int height) : effect_(effect), canvas_(width, height)
+EffectRun::EffectRun(const Effect& effect, Canvas& canvas) : effect_(&effect), canvas_(&canvas)
 {
-    InitialiseScene(effect_, scene_, canvas_.SurfaceWidth(), canvas_.SurfaceHeight());
+    InitialiseScene(effect, scene_, canvas.SurfaceWidth(), canvas.SurfaceHeight());
 }
 
-void Animation::runUntil(long ticks)
+void EffectRun::tick()
 {
-    while (ticksRun_ < ticks) {
-        ArmTick(effect_, scene_, canvas_);
-        ++ticksRun_;
-    }
+    ArmTick(*effect_, scene_, *canvas_);
+    ++ticksRun_;
 }
+
+void EffectRun::runUntil(long ticks)
+{
+    while (ticksRun_ < ticks)
+        tick();
+}
+
+Animation::Animation(const Effect& effect, int width, int height) : canvas_(width, height), run_(effect, canvas_) {}
 
 } // namespace arms

@@ -1,29 +1,51 @@
 #pragma once
-// An effect running headless on a raster, tick after tick, as its window
-// would run it: activation on a surface of the given size, then ticks.
+// An effect run headless as its window runs it: activation on a canvas's
+// surface, then tick after tick. The one loop that the arms commands, the
+// tests and the benchmarks drive an effect with.
 
-#include "engine/engine.h"
 #include "canvas/raster_canvas.h"
+#include "engine/engine.h"
 
 namespace arms {
 
+class EffectRun {
+public:
+    // Activation on the canvas's surface.
+    EffectRun(const Effect& effect, Canvas& canvas);
+
+    // The ticks from here on draw on that canvas; the scene goes on as it is.
+    void drawOn(Canvas& canvas) { canvas_ = &canvas; }
+
+    // One tick. A fatal error propagates, the tick not counted.
+    void tick();
+    // Ticks until `ticks` have run since activation; never goes back.
+    void runUntil(long ticks);
+
+    long ticksRun() const { return ticksRun_; }
+    const Effect& effect() const { return *effect_; }
+    SceneState& scene() { return scene_; }
+
+private:
+    const Effect* effect_;
+    Canvas* canvas_;
+    SceneState scene_;
+    long ticksRun_ = 0;
+};
+
+// A run on a raster of its own: the picture the window would show.
 class Animation {
 public:
     Animation(const Effect& effect, int width, int height);
 
-    // Runs ticks until `ticks` have run since activation; never goes back.
-    // A fatal error propagates with the ticks before it run.
-    void runUntil(long ticks);
-
-    long ticksRun() const { return ticksRun_; }
-    // What the window shows after the ticks run so far.
+    void runUntil(long ticks) { run_.runUntil(ticks); }
+    long ticksRun() const { return run_.ticksRun(); }
+    const EffectRun& run() const { return run_; }
+    const RasterCanvas& canvas() const { return canvas_; }
     const Raster& picture() const { return canvas_.picture(); }
 
 private:
-    const Effect& effect_;
     RasterCanvas canvas_;
-    SceneState scene_;
-    long ticksRun_ = 0;
+    EffectRun run_;
 };
 
 } // namespace arms

@@ -1,13 +1,14 @@
-// arms: the headless tool. Lists the effects, traces their canvas operations
-// and renders them to images, with no display.
+// arms: the headless tool. Lists the effects, traces their canvas operations,
+// renders, measures and records them, with no display.
 
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "arms_version.h"
 #include "effects/effects.h"
-#include "canvas/raster_canvas.h"
+#include "tools/animation.h"
 #include "tools/bench.h"
 #include "tools/gallery.h"
 #include "tools/options.h"
@@ -21,113 +22,134 @@ using namespace arms;
 
 constexpr long MaxTicks = 1'000'000'000'000L;
 
-const char* const Usage =
-    "usage: arms list\n"
-    "       arms gallery --out DIR [--size WxH]\n"
-    "       arms record EFFECT --size WxH --seconds S [--fps F] --out FILE\n"
-    "       arms trace EFFECT --size WxH [--ticks N] [--skip K]\n"
-    "       arms render EFFECT --size WxH --ticks N [--skip K] --out FILE.png\n"
-    "       arms bench EFFECT --size WxH [--ticks N] [--skip K] [--present-every P] [--raster native|cairo]\n";
+// What a command is handed: the effect it names, if it takes one, and its options.
+struct Request {
+    const Effect* effect;
+    const Options& options;
+};
 
-bool wantsHelp(const std::vector<std::string>& args)
-{
-    return !args.empty() && (args[0] == "help" || args[0] == "--help" || args[0] == "-h");
-}
-
-const Effect& effectNamed(const std::string& name)
-{
-    if (const Effect* e = effects::Find(name))
-        return *e;
-    throw UsageError("unknown effect '" + name + "' (arms list shows them)");
-}
-
-int list()
+int list(const Request&)
 {
     for (const Effect* e : effects::Catalogue())
         std::printf("%s\n", e->name);
     return 0;
 }
 
-int trace(const Effect& effect, const Options& options)
-{
-    const Size size = options.size();
-    const long ticks = options.number("ticks", 0, MaxTicks, 1);
-    const long skip = options.number("skip", 0, MaxTicks, 0);
-    return PrintTrace(effect, size.width, size.height, ticks, skip, "arms");
-}
+int gallery(const Request& r) { return Gallery(r.options); }
 
-int render(const Effect& effect, const Options& options)
+int trace(const Request& r)
 {
-    const Size size = options.size();
-    const long ticks = options.number("ticks", 0, MaxTicks);
-    const long skip = options.number("skip", 0, MaxTicks, 0);
-    const std::string out = options.text("out");
-
-    RasterCanvas canvas(size.width, size.height);
-    SceneState scene;
-    InitialiseScene(effect, scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
-    try {
-        for (long t = 0; t < skip + ticks; ++t)
-            ArmTick(effect, scene, canvas);
-    } catch (const FatalError& e) {
-        std::fprintf(stderr, "arms: %s\n", e.what());
-        return 1;
-    }
-    WritePng(canvas.picture(), out);
+    const Size size = r.options.size();
+    const long ticks = r.options.number("ticks", 0, MaxTicks, 1);
+    const long skip = r.options.number("skip", 0, MaxTicks, 0);
+    PrintTrace(*r.effect, size.width, size.height, ticks, skip);
     return 0;
 }
 
-int bench(const Effect& effect, const Options& options)
+int render(const Request& r)
 {
-    try {
-        return Bench(effect, options);
-    } catch (const FatalError& e) {
-        std::fprintf(stderr, "arms: %s\n", e.what());
-        return 1;
+    const Size size = r.options.size();
+    const long ticks = r.options.number("ticks", 0, MaxTicks);
+    const long skip = r.options.number("skip", 0, MaxTicks, 0);
+    const std::string out = r.options.text("out");
+    Animation animation(*r.effect, size.width, size.height);
+    animation.runUntil(skip + ticks);
+    WritePng(animation.picture(), out);
+    return 0;
+}
+
+int bench(const Request& r) { return Bench(*r.effect, r.options); }
+
+int record(const Request& r) { return Record(*r.effect, r.options); }
+
+struct Command {
+    const char* name;
+    const char* arguments; // as the usage shows them
+    bool takesEffect;
+    std::vector<std::string> options;
+    int (*run)(const Request&);
+};
+
+const Command Commands[] = {
+    {"list", "", false, {}, list},
+    {"gallery", "--out DIR [--size WxH]", false, {"out", "size"}, gallery},
+    {"record", "EFFECT --size WxH --seconds S [--fps F] --out FILE", true, {"size", "seconds", "fps", "out"}, record},
+    {"trace", "EFFECT --size WxH [--ticks N] [--skip K]", true, {"size", "ticks", "skip"}, trace},
+    {"render", "EFFECT --size WxH --ticks N [--skip K] --out FILE.png", true, {"size", "ticks", "skip", "out"},
+     render},
+    {"bench", "EFFECT --size WxH [--ticks N] [--skip K] [--present-every P] [--raster native|cairo]", true,
+     {"size", "ticks", "skip", "present-every", "raster"}, bench},
+};
+
+std::string usageOf(const Command& c)
+{
+    return std::string("arms ") + c.name + (*c.arguments ? " " : "") + c.arguments + "\n";
+}
+
+void printUsage()
+{
+    const char* lead = "usage: ";
+    for (const Command& c : Commands) {
+        std::printf("%s%s", lead, usageOf(c).c_str());
+        lead = "       ";
     }
+    std::printf("%sarms help [COMMAND]\n%sarms --version\n", lead, lead);
+}
+
+const Command& commandNamed(const std::string& name)
+{
+    for (const Command& c : Commands)
+        if (name == c.name)
+            return c;
+    throw UsageError("unknown command '" + name + "' ('arms help' lists them)");
+}
+
+int help(const std::vector<std::string>& args)
+{
+    if (args.size() > 2)
+        throw UsageError("unexpected argument '" + args[2] + "'");
+    if (args.size() == 2)
+        std::printf("usage: %s", usageOf(commandNamed(args[1])).c_str());
+    else
+        printUsage();
+    return 0;
 }
 
 int run(const std::vector<std::string>& args)
 {
     if (args.empty())
         throw UsageError("missing command ('arms help' lists them)");
-    const std::string& command = args[0];
-    if (command == "list") {
-        if (args.size() > 1)
-            throw UsageError("unexpected argument '" + args[1] + "'");
-        return list();
+    if (args[0] == "help" || args[0] == "--help")
+        return help(args);
+    if (args[0] == "--version") {
+        std::printf("arms %s\n", ArmsVersion);
+        return 0;
     }
-    if (command == "gallery")
-        return Gallery(Options(std::vector<std::string>(args.begin() + 1, args.end()), {"out", "size"}));
-    if (command != "trace" && command != "render" && command != "bench" && command != "record")
-        throw UsageError("unknown command '" + command + "'");
-    if (args.size() < 2)
-        throw UsageError("missing effect name");
-    const Effect& effect = effectNamed(args[1]);
-    const std::vector<std::string> rest(args.begin() + 2, args.end());
-    if (command == "trace")
-        return trace(effect, Options(rest, {"size", "ticks", "skip"}));
-    if (command == "record")
-        return Record(effect, Options(rest, {"size", "seconds", "fps", "out"}));
-    if (command == "bench")
-        return bench(effect, Options(rest, {"size", "ticks", "skip", "present-every", "raster"}));
-    return render(effect, Options(rest, {"size", "ticks", "skip", "out"}));
+    const Command& command = commandNamed(args[0]);
+    const Options options({args.begin() + 1, args.end()}, command.options, command.takesEffect);
+    if (options.helpWanted()) {
+        std::printf("usage: %s", usageOf(command).c_str());
+        return 0;
+    }
+    const Effect* effect = nullptr;
+    if (command.takesEffect) {
+        effect = effects::Find(options.effectName());
+        if (!effect)
+            throw UsageError("unknown effect '" + options.effectName() + "' ('arms list' shows them)");
+    }
+    return command.run({effect, options});
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (wantsHelp(args)) {
-        std::fputs(Usage, stdout);
-        return 0;
-    }
     try {
-        return run(args);
-    } catch (const UsageError& e) {
+        return run({argv + 1, argv + argc});
+    } catch (const FatalError& e) {
+        std::fflush(stdout);
         std::fprintf(stderr, "arms: %s\n", e.what());
-        return 2;
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "arms: %s\n", e.what());
         return 2;

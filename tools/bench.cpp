@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "canvas/tracked_canvas.h"
+#include "tools/animation.h"
 #ifdef ARMS_HAVE_CAIRO
 #include "bench/cairo_canvas.h"
 #endif
@@ -111,21 +112,14 @@ struct Spent {
     }
 };
 
-void skipTicks(const Effect& effect, SceneState& scene, float w, float h, long ticks)
-{
-    NullCanvas none(w, h);
-    for (long t = 0; t < ticks; ++t)
-        ArmTick(effect, scene, none);
-}
-
 // The formulas alone: the same ticks on a canvas that draws nothing.
-long long formulaNanos(const Effect& effect, SceneState scene, int w, int h, long ticks)
+long long formulaNanos(EffectRun run, long ticks)
 {
-    NullCanvas none(static_cast<float>(w), static_cast<float>(h));
+    NullCanvas none(run.scene().SurfaceWidth, run.scene().SurfaceHeight);
+    run.drawOn(none);
     Spent spent;
     const Clock from = Clock::now();
-    for (long t = 0; t < ticks; ++t)
-        ArmTick(effect, scene, none);
+    run.runUntil(run.ticksRun() + ticks);
     spent.add(from, Clock::now());
     return spent.cpu;
 }
@@ -186,25 +180,24 @@ int Bench(const Effect& effect, const Options& options)
     const std::string raster = options.has("raster") ? options.text("raster") : "native";
 
     std::unique_ptr<Target> target = makeTarget(raster, size.width, size.height);
-    const float w = target->canvas().SurfaceWidth();
-    const float h = target->canvas().SurfaceHeight();
-    SceneState skipped;
-    InitialiseScene(effect, skipped, w, h);
-    skipTicks(effect, skipped, w, h, skip);
+    NullCanvas none(target->canvas().SurfaceWidth(), target->canvas().SurfaceHeight());
+    EffectRun skipped(effect, none);
+    skipped.runUntil(skip);
 
     // The measured run does nothing but tick and present: comparing
     // pictures would walk the whole surface every frame and leave the
     // caches cold for the next ticks, which the window's never are. The
     // same ticks run again afterwards on the native canvas to count what
     // changed.
-    SceneState scene = skipped;
+    EffectRun measured = skipped;
+    measured.drawOn(target->canvas());
     target->present();
     const long long writtenBefore = target->pixelsWritten();
     long frames = 0;
     Spent spent;
     const Clock start = Clock::now();
     for (long t = 1; t <= ticks; ++t) {
-        ArmTick(effect, scene, target->canvas());
+        measured.tick();
         if (t % presentEvery == 0) {
             target->present();
             ++frames;
@@ -216,16 +209,17 @@ int Bench(const Effect& effect, const Options& options)
     NativeTarget counting(size.width, size.height);
     std::vector<std::uint32_t> shown(static_cast<std::size_t>(size.width) * size.height, 0);
     long long changed = 0;
-    scene = skipped;
+    EffectRun counted = skipped;
+    counted.drawOn(counting.canvas());
     for (long t = 1; t <= ticks; ++t) {
-        ArmTick(effect, scene, counting.canvas());
+        counted.tick();
         if (t % presentEvery == 0) {
             counting.present();
             changed += countChanged(counting, shown, size.width, size.height);
         }
     }
 
-    const double limit = static_cast<double>(formulaNanos(effect, skipped, size.width, size.height, ticks)) / ticks +
+    const double limit = static_cast<double>(formulaNanos(skipped, ticks)) / ticks +
                          changed * memsetNanosPerPixel() / ticks;
     std::printf("effect=%s size=%dx%d raster=%s ticks=%ld wall_ns_per_tick=%.0f cpu_ns_per_tick=%.0f frames=%ld "
                 "pixels_written=%lld pixels_changed=%lld limit_ns_per_tick=%.0f\n",

@@ -1,8 +1,10 @@
 #include "tools/options.h"
 
-#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+
+#include <CLI/CLI.hpp>
 
 namespace arms {
 
@@ -22,21 +24,39 @@ bool parseWhole(const std::string& s, long& out)
 
 } // namespace
 
-Options::Options(const std::vector<std::string>& args, const std::vector<std::string>& allowed)
+Options::Options(const std::vector<std::string>& args, const std::vector<std::string>& allowed, bool takesEffect)
 {
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        const std::string& arg = args[k];
-        if (arg.rfind("--", 0) != 0)
-            throw UsageError("unexpected argument '" + arg + "'");
-        const std::string name = arg.substr(2);
-        if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
-            throw UsageError("unknown option '" + arg + "'");
-        if (k + 1 >= args.size())
-            throw UsageError("option '" + arg + "' needs a value");
-        if (values_.count(name))
-            throw UsageError("option '" + arg + "' given twice");
-        values_[name] = args[++k];
+    CLI::App parser;
+    parser.set_help_flag("--help");
+    std::map<std::string, std::string> given;
+    for (const std::string& name : allowed)
+        parser.add_option("--" + name, given[name]);
+    if (takesEffect)
+        parser.add_option("EFFECT", effect_);
+    // Left over, an argument is named in a message of our own.
+    parser.allow_extras();
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        parser.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        helpWanted_ = true;
+        return;
+    } catch (const CLI::ParseError& e) {
+        throw UsageError(e.what());
     }
+    if (const std::vector<std::string> extras = parser.remaining(); !extras.empty())
+        throw UsageError((extras[0].rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + extras[0] +
+                         "'");
+    for (const std::string& name : allowed)
+        if (parser.count("--" + name) != 0)
+            values_[name] = given[name];
+}
+
+const std::string& Options::effectName() const
+{
+    if (effect_.empty())
+        throw UsageError("missing effect name");
+    return effect_;
 }
 
 std::string Options::text(const std::string& name) const

@@ -1,7 +1,7 @@
 #pragma once
 // Command-line options of the arms tool: `--name value` pairs after the
-// command and the effect. A problem is a UsageError carrying the one line
-// to print.
+// command, and the effect's name where the command takes one. A problem is a
+// UsageError carrying the one line to print.
 
 #include <map>
 #include <stdexcept>
@@ -21,9 +21,15 @@ struct Size {
 
 class Options {
 public:
-    // args: everything after the effect name. allowed: the option names this
-    // command takes (without the dashes).
-    Options(const std::vector<std::string>& args, const std::vector<std::string>& allowed);
+    // args: everything after the command. allowed: the option names the
+    // command takes (without the dashes); takesEffect: whether it also takes
+    // an effect's name.
+    Options(const std::vector<std::string>& args, const std::vector<std::string>& allowed, bool takesEffect = false);
+
+    // --help was among the arguments: nothing else is checked.
+    bool helpWanted() const { return helpWanted_; }
+    // The effect's name; UsageError when it is missing.
+    const std::string& effectName() const;
 
     bool has(const std::string& name) const { return values_.count(name) != 0; }
     std::string text(const std::string& name) const;
@@ -35,6 +41,8 @@ public:
 
 private:
     std::map<std::string, std::string> values_;
+    std::string effect_;
+    bool helpWanted_ = false;
 };
 
 } // namespace arms

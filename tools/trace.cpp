@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "tools/animation.h"
+
 namespace arms {
 
 void TraceCanvas::print(const char* format, ...)
@@ -48,14 +50,13 @@ void RunTrace(const Effect& effect, int width, int height, long ticks, long skip
               const std::function<void(const std::string&)>& out)
 {
     TraceCanvas canvas(static_cast<float>(width), static_cast<float>(height));
-    SceneState scene;
-    InitialiseScene(effect, scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
+    EffectRun run(effect, canvas);
     const long last = skip + ticks;
     try {
         for (long t = 1; t <= last; ++t) {
             canvas.setMuted(t <= skip);
             canvas.tick(t);
-            ArmTick(effect, scene, canvas);
+            run.tick();
             out(canvas.text());
             canvas.text().clear();
         }
@@ -65,7 +66,7 @@ void RunTrace(const Effect& effect, int width, int height, long ticks, long skip
     }
 }
 
-int PrintTrace(const Effect& effect, int width, int height, long ticks, long skip, const char* tool)
+void PrintTrace(const Effect& effect, int width, int height, long ticks, long skip)
 {
     try {
         RunTrace(effect, width, height, ticks, skip,
@@ -73,10 +74,8 @@ int PrintTrace(const Effect& effect, int width, int height, long ticks, long ski
     } catch (const FatalError& e) {
         std::printf("%s\n", e.name().c_str());
         std::fflush(stdout);
-        std::fprintf(stderr, "%s: %s\n", tool, e.what());
-        return 1;
+        throw;
     }
-    return 0;
 }
 
 } // namespace arms

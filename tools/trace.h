@@ -58,7 +58,7 @@ void RunTrace(const Effect& effect, int width, int height, long ticks, long skip
               const std::function<void(const std::string&)>& out);
 
 // RunTrace onto stdout. A fatal error ends the trace with a line naming it,
-// and its message goes to stderr after "tool: ". Returns the exit status.
-int PrintTrace(const Effect& effect, int width, int height, long ticks, long skip, const char* tool);
+// flushed, and then propagates.
+void PrintTrace(const Effect& effect, int width, int height, long ticks, long skip);
 
 } // namespace arms

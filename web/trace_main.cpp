@@ -22,17 +22,25 @@ int trace(const std::vector<std::string>& args)
 {
     if (args.empty() || args[0] != "trace")
         throw UsageError(args.empty() ? "missing command" : "unknown command '" + args[0] + "'");
-    if (args.size() < 2)
-        throw UsageError("missing effect name");
-    const Effect* effect = effects::Find(args[1]);
+    const Options options({args.begin() + 1, args.end()}, {"size", "ticks", "skip"}, true);
+    if (options.helpWanted()) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    const Effect* effect = effects::Find(options.effectName());
     if (!effect)
-        throw UsageError("unknown effect '" + args[1] + "'");
-    const Options options(std::vector<std::string>(args.begin() + 2, args.end()), {"size", "ticks", "skip"});
+        throw UsageError("unknown effect '" + options.effectName() + "'");
     const Size size = options.size();
     // long is 32 bits wide here.
     const long ticks = options.number("ticks", 0, LONG_MAX, 1);
     const long skip = options.number("skip", 0, LONG_MAX - ticks, 0);
-    return PrintTrace(*effect, size.width, size.height, ticks, skip, "arms.js");
+    try {
+        PrintTrace(*effect, size.width, size.height, ticks, skip);
+    } catch (const FatalError& e) {
+        std::fprintf(stderr, "arms.js: %s\n", e.what());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace

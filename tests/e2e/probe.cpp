@@ -4,6 +4,12 @@
 //          error must end the program through the message box, status 1.
 //   slow   every tick takes a second and announces itself on stderr
 //          ("tick N"), so a test can double-click in the middle of one.
+//   count  announces every activation ("activation N") and, after any
+//          pause of 100 ms or more between two ticks, how many ticks the
+//          next 100 ms brought ("pause P ms, then K ticks in 100 ms"); its
+//          500th tick takes 300 ms itself.
+//   steady a bar in one colour, 0xffc864 (255, 200, 100), right of the
+//          centre: the colour a screenshot must show.
 
 #include <chrono>
 #include <cstdio>
@@ -36,6 +42,65 @@ void brightLevels(SceneState& s)
     s.BlueLevel = 100;
 }
 
+// ---- count ----
+
+using Clock = std::chrono::steady_clock;
+constexpr auto PauseCounted = std::chrono::milliseconds(100);
+constexpr auto AfterPause = std::chrono::milliseconds(100);
+constexpr double LongTickPhase = 500;
+constexpr auto LongTick = std::chrono::milliseconds(300);
+
+int activations = 0;
+
+// Called once at every activation, the probe being a ribbon effect.
+double countedActivation(const SceneState& s)
+{
+    std::fprintf(stderr, "activation %d\n", ++activations);
+    std::fflush(stderr);
+    return s.SurfaceHeight / 2.0;
+}
+
+struct TickWatch {
+    bool ticked = false;
+    Clock::time_point last;
+    bool counting = false;
+    Clock::time_point pauseEnded;
+    Clock::duration pause{};
+    long ticksAfter = 0;
+};
+
+TickWatch watch;
+
+void watchTick()
+{
+    const Clock::time_point now = Clock::now();
+    if (watch.counting && now - watch.pauseEnded >= AfterPause) {
+        std::fprintf(stderr, "pause %lld ms, then %ld ticks in 100 ms\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(watch.pause).count()),
+                     watch.ticksAfter);
+        std::fflush(stderr);
+        watch.counting = false;
+    }
+    if (watch.ticked && now - watch.last >= PauseCounted) {
+        watch.counting = true;
+        watch.pauseEnded = now;
+        watch.pause = now - watch.last;
+        watch.ticksAfter = 0;
+    }
+    if (watch.counting)
+        ++watch.ticksAfter;
+    watch.ticked = true;
+    watch.last = now;
+}
+
+Point watchedCentre(const SceneState& s, int i)
+{
+    watchTick();
+    if (s.Phase == LongTickPhase)
+        std::this_thread::sleep_for(LongTick);
+    return centre(s, i);
+}
+
 double noHeading(const SceneState&, int) { return 0; }
 double noBend(const SceneState&, int, int) { return 0; }
 double widthUntilFatal(const SceneState& s, int) { return s.Phase < FatalPhase ? 9 : 0; }
@@ -43,14 +108,15 @@ double steadyWidth(const SceneState&, int) { return 9; }
 double taperIsWidth(double tau) { return tau; }
 Point rightwards(const SceneState& s, int) { return {s.SurfaceWidth / 20, 0}; }
 
-Effect probe(const char* summary, Point (*root)(const SceneState&, int), double (*taper)(const SceneState&, int))
+Effect probe(const char* summary, Point (*root)(const SceneState&, int), double (*taper)(const SceneState&, int),
+             double (*trailFillY)(const SceneState&) = nullptr)
 {
     return {
         .name = "arms_probe",
         .summary = summary,
         .arms = 1,
         .segments = 4,
-        .trailFillY = nullptr,
+        .trailFillY = trailFillY,
         .surfaceMode = SurfaceMode::Nothing,
         .passes = std::nullopt,
         .phaseStep = 1,
@@ -74,6 +140,11 @@ int main(int argc, char** argv)
         return RunWindow(probe("a bar that ends in an invalid pen width", centre, widthUntilFatal));
     if (argc == 2 && std::strcmp(argv[1], "slow") == 0)
         return RunWindow(probe("a bar drawn once a second", announcedCentre, steadyWidth));
-    std::fprintf(stderr, "usage: arms_probe fatal|slow\n");
+    if (argc == 2 && std::strcmp(argv[1], "count") == 0)
+        return RunWindow(probe("ribbons that count activations and ticks", watchedCentre, steadyWidth,
+                               countedActivation));
+    if (argc == 2 && std::strcmp(argv[1], "steady") == 0)
+        return RunWindow(probe("a bar in one colour", centre, steadyWidth));
+    std::fprintf(stderr, "usage: arms_probe fatal|slow|count|steady\n");
     return 2;
 }

@@ -12,6 +12,7 @@ import os
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -249,6 +250,28 @@ class Shot:
         return int.from_bytes(rows, "big")
 
 
+def screen_colour(x, at):
+    """The colour the screen shows at a point, each channel scaled to 0..255, read from xwd's dump itself
+    (ImageMagick reads no 30-bit dump)."""
+    dump = subprocess.run(["xwd", "-silent", "-root"], env=x.env, capture_output=True, timeout=HANG * 2)
+    check(dump.returncode == 0, "xwd failed")
+    data = dump.stdout
+    header = struct.unpack(">25I", data[:100])
+    (header_size, _, _, _, width, height, _, byte_order, _, _, _, bits_per_pixel, bytes_per_line, _,
+     red_mask, green_mask, blue_mask, _, _, colours) = header[:20]
+    check(bits_per_pixel in (16, 24, 32), f"xwd dumped {bits_per_pixel} bits a pixel")
+    size = bits_per_pixel // 8
+    start = header_size + colours * 12 + at[1] * bytes_per_line + at[0] * size
+    value = int.from_bytes(data[start:start + size], "little" if byte_order == 0 else "big")
+
+    def channel(mask):
+        shift = (mask & -mask).bit_length() - 1
+        top = mask >> shift
+        return round(((value & mask) >> shift) * 255 / top)
+
+    return channel(red_mask), channel(green_mask), channel(blue_mask)
+
+
 def check_kept(before, after, what):
     """Everything painted in before is painted in after (within both)."""
     width = min(before.width, after.width)
@@ -421,11 +444,17 @@ def case_refusals(processes, path):
     """No display to be had: one line on stderr naming it, status 1, at once."""
     x = XServer(processes)
     unused = free_display_number()
+    no_runtime_folder = {k: v for k, v in clean_env(SDL_VIDEODRIVER="wayland").items() if k != "XDG_RUNTIME_DIR"}
+    empty_folder = tempfile.TemporaryDirectory()
     table = [
         ("no DISPLAY", clean_env(), "DISPLAY is not set"),
         ("a DISPLAY without a server", clean_env(DISPLAY=f":{unused}"), f'":{unused}"'),
         ("the offscreen driver", dict(x.env, SDL_VIDEODRIVER="offscreen"), "offscreen"),
         ("the dummy driver", dict(x.env, SDL_VIDEODRIVER="dummy"), "dummy"),
+        # libwayland has a line of its own to say about the missing folder.
+        ("Wayland asked for, no XDG_RUNTIME_DIR", no_runtime_folder, 'Wayland display "wayland-0"'),
+        ("Wayland asked for, no compositor", clean_env(SDL_VIDEODRIVER="wayland", XDG_RUNTIME_DIR=empty_folder.name,
+                                                      WAYLAND_DISPLAY="wayland-5"), 'Wayland display "wayland-5"'),
     ]
     for what, env, named in table:
         program = Program(processes, path, env)
@@ -447,6 +476,56 @@ def case_server_killed(processes, path):
     log(f"server killed: status {status} after {took:.3f} s: {lines}")
     check(status == 1, f"exit status {status} (negative: killed by that signal)")
     check(len(lines) == 1 and "lost the connection" in lines[0], f"stderr: {lines}")
+
+
+def case_server_lost_starting(processes, path):
+    """The X server ends at some moment of the program's start: one line, status 1, no hang."""
+    # Connecting, setting up the window and showing it take some 5-40 ms.
+    for delay in (0.0, 0.005, 0.01, 0.015, 0.02, 0.025, 0.03, 0.04, 0.06):
+        x = XServer(processes)
+        program = Program(processes, path, x.env)
+        time.sleep(delay)
+        x.process.kill()
+        x.process.wait()
+        status, took = program.wait_exit()
+        lines = program.stderr()
+        log(f"server killed {delay * 1000:.0f} ms after the start: status {status} after {took:.3f} s: {lines}")
+        check(status == 1, f"{delay * 1000:.0f} ms: exit status {status}")
+        check(len(lines) == 1 and lines[0].startswith(program.name + ": "),
+              f"{delay * 1000:.0f} ms: stderr is not one line of the program's: {lines}")
+
+
+# The steady probe's colour.
+PROBE_COLOUR = (255, 200, 100)
+
+
+def case_depths(processes, path):
+    """Screens of 15, 16, 24 and 30 bits show the probe's bar in its colour; an 8-bit one is refused in one line."""
+    w, h = SCREEN
+    # Right of the centre, on the bar; and a corner, off it.
+    on_bar, off_bar = (w // 2 + w // 10, h // 2), (8, 8)
+    # A channel of 5 or 6 bits is within 255 / 31 / 2 of the level.
+    for depth, slack in ((15, 5), (16, 5), (24, 0), (30, 1)):
+        x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x{depth}"))
+        program = Program(processes, path, x.env, ["steady"])
+        wait_shown(x, program)
+        poll(f"the bar at {depth} bits", lambda: screen_colour(x, on_bar) != (0, 0, 0))
+        colour, corner = screen_colour(x, on_bar), screen_colour(x, off_bar)
+        log(f"{depth} bits: {colour} on the bar, {corner} in the corner")
+        check(all(abs(a - b) <= slack for a, b in zip(colour, PROBE_COLOUR)),
+              f"{depth} bits: the bar is {colour}, not {PROBE_COLOUR}")
+        check(corner == (0, 0, 0), f"{depth} bits: the corner is {corner}")
+        double_click(x)
+        check_quiet_end(program, f"{depth} bits: double-click")
+        x.end()
+    x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x8"))
+    program = Program(processes, path, x.env, ["steady"])
+    status, took = program.wait_exit()
+    lines = program.stderr()
+    log(f"8 bits: status {status} after {took:.3f} s: {lines}")
+    check(status == 1, f"8 bits: exit status {status}")
+    check(len(lines) == 1 and lines[0].startswith(program.name + ": ") and "8-bit" in lines[0],
+          f"8 bits: stderr is not one line naming the depth: {lines}")
 
 
 def case_focus(processes, path):
@@ -548,6 +627,52 @@ def case_long_tick(processes, path):
     check(lines == ["tick 1", "tick 2"], f"ticks: {lines}")
 
 
+def pause_reports(program):
+    """(pause in ms, ticks in the 100 ms after it) for each pause arms_probe count reported."""
+    reports = []
+    for line in program.stderr():
+        if line.startswith("pause "):
+            words = line.split()
+            reports.append((int(words[1]), int(words[4])))
+    return reports
+
+
+def case_no_burst(processes, path):
+    """After a tick of 300 ms and after 300 ms stopped (SIGSTOP), ticks go on at the timer's rate: none made up."""
+    x, program, _ = launch(processes, path, args=["count"])
+    poll("the report after the long tick", lambda: len(pause_reports(program)) >= 1, timeout=HANG * 2)
+    program.process.send_signal(signal.SIGSTOP)
+    time.sleep(0.3)
+    program.process.send_signal(signal.SIGCONT)
+    poll("the report after the stop", lambda: len(pause_reports(program)) >= 2)
+    reports = pause_reports(program)
+    log(f"pauses and the ticks of the 100 ms after each: {reports}")
+    for pause, ticks in reports:
+        check(pause >= 250, f"a pause of {pause} ms reported, shorter than any made")
+        # A 1 ms timer gives at most 100 in 100 ms, and the one due at once.
+        check(ticks <= 105, f"{ticks} ticks in the 100 ms after a pause of {pause} ms: missed ticks made up")
+    end_by_double_click(x, program)
+
+
+def case_focus_activations(processes, path):
+    """Focus to another program and back, again and again: one activation only, and ticking on."""
+    x, program, window = launch(processes, path, window_manager=True, args=["count"])
+    program.wait_line(lambda l: l == "activation 1", "the activation")
+    processes.start(["xclock", "-geometry", "200x200+100+100"], env=x.env,
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    clock = find_window(x, "^xclock$")
+    for _ in range(3):
+        for target in (clock, window):
+            x.run("xdotool", "windowraise", target, "windowfocus", "--sync", target)
+            check(x.run("xdotool", "getwindowfocus").strip() == target, f"focus did not go to {target}")
+            time.sleep(0.2)
+    check(program.running(), "ended on the focus switches")
+    activations = [l for l in program.stderr() if l.startswith("activation")]
+    log(f"after three switches away and back: {activations}")
+    check(activations == ["activation 1"], f"activations: {activations}")
+    end_by_double_click(x, program)
+
+
 def case_fatal(processes, path):
     """A fatal error in a tick: the message on stderr and in a box; status 1 once the box goes."""
     def dismiss(x, box, program):
@@ -629,7 +754,14 @@ def case_window_manager_starting(processes, path):
 # ---- Two monitors -------------------------------------------------------------
 
 DUMMY_DRIVER = "/usr/lib/xorg/modules/drivers/dummy_drv.so"
+# Fenced in: no input devices from udev (the machine's real keyboard and
+# mouse), no GPUs besides the dummy.
 DUMMY_CONFIG = """
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "AutoAddGPU" "false"
+EndSection
 Section "Device"
   Identifier "dummy"
   Driver "dummy"
@@ -654,9 +786,19 @@ def two_monitor_server(processes):
     config = os.path.join(folder.name, "dummy.conf")
     with open(config, "w") as file:
         file.write(DUMMY_CONFIG)
-    x = XServer(processes, ("Xorg", "-config", config, "-logfile", os.path.join(folder.name, "Xorg.log"),
-                            "-novtswitch", "-sharevts"))
+    # Its own configuration folder (empty), not the machine's xorg.conf.d.
+    config_folder = os.path.join(folder.name, "xorg.conf.d")
+    os.mkdir(config_folder)
+    log_file = os.path.join(folder.name, "Xorg.log")
+    # A seat other than seat0 has no virtual terminals: the server opens no
+    # console and takes none; it keeps the test's terminal too (-keeptty).
+    x = XServer(processes, ("Xorg", "-config", config, "-configdir", config_folder, "-logfile", log_file,
+                            "-seat", "seat1", "-keeptty", "-novtswitch"))
     x.folder = folder
+    with open(log_file) as file:
+        server_log = file.read()
+    check("using VT" not in server_log, "Xorg took a virtual terminal")
+    check('Option "AutoAddDevices" "false"' in server_log, "Xorg did not take its own configuration")
     for name, (left, top, width, height) in MONITORS:
         mode = f"{width}x{height}"
         x.run("xrandr", "--addmode", name, mode, check_status=False)
@@ -831,12 +973,16 @@ CASES = {
     "sigterm": case_sigterm,
     "refusals": case_refusals,
     "server_killed": case_server_killed,
+    "server_lost_starting": case_server_lost_starting,
     "focus": case_focus,
+    "depths": case_depths,
     "expose": case_expose,
     "motion_flood": case_motion_flood,
     "resize": case_resize,
     "long_tick": case_long_tick,
     "fatal": case_fatal,
+    "no_burst": case_no_burst,
+    "focus_activations": case_focus_activations,
     "window_manager_starting": case_window_manager_starting,
     "window_manager_deaf": case_window_manager_deaf,
     "monitors": case_monitors,

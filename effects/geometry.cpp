@@ -1,0 +1,62 @@
+#include "effects/geometry.h"
+
+#include <cmath>
+
+namespace arms::effects {
+
+Point CentreRoot(const SceneState& s, int)
+{
+    return {s.SurfaceWidth / 2, s.SurfaceHeight / 2.0f};
+}
+
+double SpreadHeading(const SceneState& s, int i)
+{
+    return (2 * PiApprox * i) / s.ArmCount;
+}
+
+double TurningSpreadHeading(const SceneState& s, int i, double turnDivisor)
+{
+    const int A = s.ArmCount;
+    return (s.Phase / turnDivisor) + ((((A + 1) * PiApprox) * i) / A);
+}
+
+double BendStep(const Bend& bend, double wave, const SceneState& s, int j)
+{
+    return (((std::sin(wave) * bend.amplitude) * s.Phase) * std::pow(j, bend.jExponent)) /
+           std::pow(s.SegmentCount, bend.sExponent);
+}
+
+double WaveAlongArm(const SceneState& s, int j, double offset)
+{
+    return ((2 * PiApprox * j) / s.SegmentCount) + offset;
+}
+
+double DriftingWaveOffset(const SceneState& s, int i)
+{
+    const double t = s.Phase;
+    return ((i * t) / 50) * (2 + (1.5 * std::sin(t)));
+}
+
+double SegmentLength(const SceneState& s, int heightDivisor)
+{
+    return static_cast<double>(s.SurfaceHeight) / (heightDivisor * s.SegmentCount);
+}
+
+double AcrossStretch(const SceneState& s, int i)
+{
+    return 4 - (3 * std::sin((s.Phase / 7) + ((5 * PiApprox * i) / s.ArmCount)));
+}
+
+double DownStretch(const SceneState& s, int i)
+{
+    return 4 - (3 * std::sin((s.Phase / 9) + ((7 * PiApprox * i) / s.ArmCount)));
+}
+
+Point StretchedStep(const SceneState& s, int i, double growth, double xDivisor, double yDivisor)
+{
+    const double length = SegmentLength(s, 2);
+    return {(((length * std::cos(s.Heading)) * AcrossStretch(s, i)) * growth) / xDivisor,
+            (((length * std::sin(s.Heading)) * DownStretch(s, i)) * growth) / yDivisor};
+}
+
+} // namespace arms::effects
