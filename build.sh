@@ -18,7 +18,7 @@ PACKAGES=(
   dpkg-dev desktop-file-utils ffmpeg libcli11-dev
 )
 # The browser build, and the browser its tests run in.
-WEB_PACKAGES=(cmake make emscripten nodejs node-acorn chromium)
+WEB_PACKAGES=(cmake make libcli11-dev emscripten nodejs node-acorn chromium)
 
 install_missing() { # install_missing PACKAGE...
   local missing=()
