@@ -138,8 +138,12 @@ def index(site, arms, scratch):
         if v["ticks"] < 100:
             fail(f"{name}: only {v['ticks']} ticks in two seconds")
         shown = shot.crop(v["left"], v["top"], w, h)
-        if not lit(shown.crop(w // 4, h // 4, w // 2, h // 2)):
-            fail(f"{name}: nothing lit around the centre of its canvas after {v['ticks']} ticks")
+        # Lit somewhere, not at a given place: quendle's arms rise out of the
+        # middle after two thousand ticks, and the ribbons of tolvane,
+        # varrick and water reach the corners by then. Where it is lit is
+        # what the comparison with arms render checks.
+        if not lit(shown):
+            fail(f"{name}: nothing lit on its canvas after {v['ticks']} ticks")
         compare(shown, render(arms, scratch, name, w, h, int(v["ticks"])), f"{name} on index.html", scratch)
 
 
