@@ -1,15 +1,17 @@
 #include "frame/display.h"
 
 #include <algorithm>
-#include <string_view>
 #include <csignal>
 #include <cstdlib>
+#include <string_view>
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include "assets/icon.h"
+#include "frame/display_loss.h"
 #include "frame/stderr_hold.h"
+#include "frame/wayland_window.h"
 #include "frame/x11_window.h"
 
 namespace arms {
@@ -126,6 +128,8 @@ DisplaySession::DisplaySession(const std::string& deliverable, const StderrHold&
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw DisplayError("will not run on SDL's " + driver + " video driver, which shows nothing");
     }
+    // Named now as the driver that opened it.
+    SetDisplayLossLine(deliverable + ": lost the connection to " + DisplayDescription());
     // On X11 the window surface goes through X shared memory: a fraction of
     // the cost of the OpenGL path in software, and cheaper still for a
     // changed part. Wayland has no surface of SDL's own but the one it
@@ -170,7 +174,7 @@ bool ShowFormWindow(SDL_Window* window)
     case MapOutcome::Ignored:
         throw DisplayError("the window manager on " + DisplayDescription() + " does not show the window");
     }
-    SDL_ShowWindow(window);
+    ShowWaylandWindow(window);
     return true;
 }
 

@@ -10,7 +10,9 @@
 #include "frame/host_window.h"
 #include "frame/pacing.h"
 #include "frame/run_stats.h"
+#include "frame/standard_streams.h"
 #include "frame/stderr_hold.h"
+#include "frame/wayland_window.h"
 #include "canvas/tracked_canvas.h"
 
 namespace arms {
@@ -152,6 +154,10 @@ EventCycle::Next EventCycle::handle(const SDL_Event& event, Nanoseconds now)
 {
     switch (event.type) {
     case SDL_QUIT:
+        // A compositor that ended shows as a quit, an X server that ended
+        // ends the program as soon as it is noticed (x11_window.h).
+        if (WaylandConnectionLost(window_))
+            throw DisplayError("lost the connection to " + DisplayDescription());
         return Next::End;
     case SDL_MOUSEBUTTONDOWN:
         // SDL counts the clicks within the desktop's double-click time.
@@ -224,6 +230,8 @@ int EventCycle::fatal(const FatalError& error)
 
 int RunWindow(const Effect& effect)
 {
+    if (!OpenStandardStreams())
+        return 1;
     InstallEndSignals();
     try {
         // Until the window shows, the display libraries' notes stay off the

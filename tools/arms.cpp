@@ -8,12 +8,13 @@
 
 #include "arms_version.h"
 #include "effects/effects.h"
-#include "tools/animation.h"
+#include "frame/standard_streams.h"
 #include "tools/bench.h"
 #include "tools/gallery.h"
 #include "tools/options.h"
-#include "tools/png_writer.h"
 #include "tools/record.h"
+#include "tools/render.h"
+#include "tools/standard_output.h"
 #include "tools/trace.h"
 
 namespace {
@@ -31,7 +32,7 @@ struct Request {
 int list(const Request&)
 {
     for (const Effect* e : effects::Catalogue())
-        std::printf("%s\n", e->name);
+        PutOut(std::string(e->name) + "\n");
     return 0;
 }
 
@@ -52,9 +53,7 @@ int render(const Request& r)
     const long ticks = r.options.number("ticks", 0, MaxTicks);
     const long skip = r.options.number("skip", 0, MaxTicks, 0);
     const std::string out = r.options.text("out");
-    Animation animation(*r.effect, size.width, size.height);
-    animation.runUntil(skip + ticks);
-    WritePng(animation.picture(), out);
+    Render(*r.effect, size.width, size.height, skip, ticks, out);
     return 0;
 }
 
@@ -144,8 +143,17 @@ int run(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    if (!OpenStandardStreams())
+        return 1;
     try {
-        return run({argv + 1, argv + argc});
+        const int status = run({argv + 1, argv + argc});
+        FlushOut();
+        return status;
+    } catch (const BrokenPipe&) {
+        return EndAtBrokenPipe();
+    } catch (const StdoutError& e) {
+        std::fprintf(stderr, "arms: %s\n", e.what());
+        return 1;
     } catch (const FatalError& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "arms: %s\n", e.what());

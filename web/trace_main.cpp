@@ -10,6 +10,7 @@
 
 #include "effects/effects.h"
 #include "tools/options.h"
+#include "tools/standard_output.h"
 #include "tools/trace.h"
 
 namespace {
@@ -34,12 +35,7 @@ int trace(const std::vector<std::string>& args)
     // long is 32 bits wide here.
     const long ticks = options.number("ticks", 0, LONG_MAX, 1);
     const long skip = options.number("skip", 0, LONG_MAX - ticks, 0);
-    try {
-        PrintTrace(*effect, size.width, size.height, ticks, skip);
-    } catch (const FatalError& e) {
-        std::fprintf(stderr, "arms.js: %s\n", e.what());
-        return 1;
-    }
+    PrintTrace(*effect, size.width, size.height, ticks, skip);
     return 0;
 }
 
@@ -53,7 +49,19 @@ int main(int argc, char** argv)
         return 0;
     }
     try {
-        return trace(args);
+        const int status = trace(args);
+        FlushOut();
+        return status;
+    } catch (const BrokenPipe&) {
+        // Node has no signal to end by: the status a shell gives SIGPIPE.
+        return 141;
+    } catch (const StdoutError& e) {
+        std::fprintf(stderr, "arms.js: %s\n", e.what());
+        return 1;
+    } catch (const FatalError& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "arms.js: %s\n", e.what());
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "arms.js: %s\n%s", e.what(), Usage);
         return 2;

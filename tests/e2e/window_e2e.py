@@ -440,6 +440,30 @@ def case_sigterm(processes, path):
     check_quiet_end(program, "SIGTERM")
 
 
+def case_closed_stderr(processes, path):
+    """Started with stderr closed and ARMS_STATS=1: the stats lines go nowhere,
+    never into the display connection, and SIGTERM still ends the program."""
+    x = XServer(processes)
+    process = processes.start([path], env=dict(x.env, ARMS_STATS="1"), stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, preexec_fn=lambda: os.close(2))
+
+    def shown():
+        check(process.poll() is None, f"ended with status {process.returncode} before its window showed")
+        return find_window(x, timeout=0)
+
+    poll("the window to show", shown)
+    time.sleep(2 * SETTLE)  # two stats lines' worth
+    check(process.poll() is None, f"ended by itself with status {process.returncode}")
+    process.send_signal(signal.SIGTERM)
+    start = time.monotonic()
+    try:
+        status = process.wait(HANG)
+    except subprocess.TimeoutExpired:
+        raise Failure("SIGTERM did not end it: its stats went into the display connection")
+    log(f"SIGTERM: status {status} after {time.monotonic() - start:.3f} s")
+    check(status == 0, f"exit status {status}")
+
+
 def case_refusals(processes, path):
     """No display to be had: one line on stderr naming it, status 1, at once."""
     x = XServer(processes)
@@ -751,6 +775,93 @@ def case_window_manager_starting(processes, path):
         x.end()
 
 
+# ---- Wayland ------------------------------------------------------------------
+
+# The compositor's output, a window on the Xvfb of a size of its own.
+WESTON_OUTPUT = (1024, 640)
+
+
+class Weston:
+    """Weston nested in an X server (its x11 backend) as the only display the program gets: no DISPLAY, no
+    XWayland. Its headless backend has no seat, which SDL's Wayland driver does not survive."""
+
+    def __init__(self, processes, x):
+        check(shutil.which("weston"), "missing weston (./build.sh test installs it)")
+        self.runtime = tempfile.TemporaryDirectory()
+        os.chmod(self.runtime.name, 0o700)
+        socket = "arms-wayland"
+        self.process = processes.start(
+            ["weston", "--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
+             f"--socket={socket}", f"--width={WESTON_OUTPUT[0]}", f"--height={WESTON_OUTPUT[1]}"],
+            env=dict(x.env, XDG_RUNTIME_DIR=self.runtime.name),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def output_window():
+            for line in x.run("xwininfo", "-root", "-children").splitlines():
+                if '"Weston Compositor' in line:
+                    return line.split()[0]
+            return None
+
+        def up():
+            check(self.process.poll() is None, "weston ended as it started")
+            return os.path.exists(os.path.join(self.runtime.name, socket)) and output_window()
+
+        self.output = poll("weston's output", up, timeout=HANG * 2)
+        # The GL driver behind SDL's texture keeps allocations to the end and is
+        # unloaded before the leak check, which can then name no library to
+        # pass them by.
+        sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        self.env = clean_env(XDG_RUNTIME_DIR=self.runtime.name, WAYLAND_DISPLAY=socket, ASAN_OPTIONS=sanitizer)
+
+
+def case_wayland(processes, path):
+    """On Wayland alone: full screen on the output, drawing, no notes of the libraries; the double-click ends it,
+    status 0; the compositor ending ends it with one line, status 1."""
+    x = XServer(processes)
+    weston = Weston(processes, x)
+    w, h = WESTON_OUTPUT
+    # Only an X display can lend a window: here the variable is nothing.
+    env = dict(weston.env, ARMS_STATS="1", XSCREENSAVER_WINDOW="0x1234")
+    # The compositor draws the pointer into its output: away from the corners
+    # (it follows only motion that starts inside its window).
+    x.run("xdotool", "mousemove", "100", "100", "sleep", "0.2", "mousemove", str(w // 2), str(h * 3 // 4))
+    program = Program(processes, path, env)
+
+    def drawn():
+        """The picture about the centre, and the desktop (its panel along the top, its grey background) gone."""
+        check(program.running(), f"{program.name} ended on Wayland: {program.stderr()}")
+        shot = Shot(x, weston.output)
+        return shot.lit(0, 0, w, 32) == 0 and shot.lit(w // 2 - 100, h // 2 - 100, w // 2 + 100, h // 2 + 100) > 1000
+
+    poll("the picture on the compositor's output", drawn)
+    time.sleep(SETTLE)
+    shot = Shot(x, weston.output)
+    check((shot.width, shot.height) == WESTON_OUTPUT, f"weston's output is {shot.width}x{shot.height}")
+    # Over the desktop's panel along the top and its background: full screen.
+    panel = shot.lit(0, 0, w, 32)
+    corners = [shot.lit(left, top, left + 16, top + 16) for left, top in ((0, 0), (w - 16, 0), (0, h - 16),
+                                                                          (w - 16, h - 16))]
+    log(f"nested output: {shot.lit(0, 0, w, h)} painted pixels, {panel} along the top, corners {corners}")
+    check(panel == 0 and corners == [0, 0, 0, 0], "the desktop shows around the window: not full screen")
+    program.wait_stats(2)
+    report_tick_rate(program)
+    check(all("ticks/s" in l for l in program.stderr()), f"unexpected stderr: {program.stderr()}")
+    double_click(x, (w // 3, h // 3))
+    status, took = program.wait_exit()
+    log(f"double-click: status {status} after {took:.3f} s")
+    check(status == 0, f"double-click: exit status {status}")
+
+    program = Program(processes, path, weston.env)
+    poll("the picture again", drawn)
+    weston.process.terminate()
+    status, took = program.wait_exit()
+    lines = program.stderr()
+    log(f"compositor ended: status {status} after {took:.3f} s: {lines}")
+    check(status == 1, f"compositor ended: exit status {status}")
+    check(lines == [f'{program.name}: lost the connection to the Wayland display "arms-wayland"'],
+          f"compositor ended: stderr {lines}")
+
+
 # ---- Two monitors -------------------------------------------------------------
 
 DUMMY_DRIVER = "/usr/lib/xorg/modules/drivers/dummy_drv.so"
@@ -971,6 +1082,7 @@ CASES = {
     "window_manager": case_window_manager,
     "close": case_close,
     "sigterm": case_sigterm,
+    "closed_stderr": case_closed_stderr,
     "refusals": case_refusals,
     "server_killed": case_server_killed,
     "server_lost_starting": case_server_lost_starting,
@@ -986,6 +1098,7 @@ CASES = {
     "window_manager_starting": case_window_manager_starting,
     "window_manager_deaf": case_window_manager_deaf,
     "monitors": case_monitors,
+    "wayland": case_wayland,
     "host": case_host,
     "host_clicks": case_host_clicks,
     "host_gone": case_host_gone,
