@@ -102,14 +102,21 @@ def full(site, arms, scratch):
         if page.wait_for_state(("running",)) != "running":
             fail(f"water.html did not start: {page.console()}")
             return
-        full_screen = "new Promise(r => setTimeout(() => r(!!document.fullscreenElement), 300))"
+        def full_screen_becomes(wanted):
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                if page.evaluate("!!document.fullscreenElement") == wanted:
+                    return True
+                time.sleep(0.05)
+            return False
+
         steps = [("a double-click", lambda: page.double_click(320, 240), True),
                  ("a second double-click", lambda: page.double_click(100, 100), False),
                  ("a double-click again", lambda: page.double_click(500, 400), True),
                  ("Esc", lambda: page.press("Escape", 27), False)]
         for what, act, wanted in steps:
             act()
-            if page.evaluate(full_screen) != wanted:
+            if not full_screen_becomes(wanted):
                 fail(f"after {what} the page is {'not ' if wanted else ''}full screen")
         if page.evaluate("arms.state") != "running":
             fail(f"water.html stopped: {page.console()}")
