@@ -60,9 +60,13 @@
       this.presentMs = 0;
       this.putMs = 0;
       this.pixelsShown = 0;
-      new ResizeObserver((entries) => this.followSize(entries[0])).observe(canvas, {
-        box: "device-pixel-content-box",
-      });
+      const observer = new ResizeObserver((entries) => this.followSize(entries[0]));
+      try {
+        observer.observe(canvas, { box: "device-pixel-content-box" });
+      } catch (e) {
+        // A browser that does not count device pixels: CSS pixels times the ratio.
+        observer.observe(canvas);
+      }
     }
 
     // The first size is the activation's; later ones resize the raster only.
