@@ -15,7 +15,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth x11-utils x11-apps x11-xserver-utils xdotool openbox imagemagick python3
   xserver-xorg-core xserver-xorg-video-dummy
-  weston libegl-mesa0 libgl1-mesa-dri
+  weston
   dpkg-dev desktop-file-utils ffmpeg libcli11-dev
 )
 # The browser build, and the browser its tests run in.

@@ -1,6 +1,7 @@
 #pragma once
-// The arm engine: the state one window keeps between events, the numeric
-// rules every formula obeys, and the tick skeleton that runs an effect.
+// engine/: the arm engine, on the drawing core (canvas/) alone. The state one
+// window keeps between events, the numeric rules every formula obeys, the
+// timing of the ticks, and the tick skeleton that runs an effect.
 //
 // An effect is an `Effect`: its constants and one function per step it has.
 // `InitialiseScene` takes the effect's activation constants and the surface

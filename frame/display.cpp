@@ -130,11 +130,10 @@ DisplaySession::DisplaySession(const std::string& deliverable, const StderrHold&
     }
     // Named now as the driver that opened it.
     SetDisplayLossLine(deliverable + ": lost the connection to " + DisplayDescription());
-    // On X11 the window surface goes through X shared memory: a fraction of
-    // the cost of the OpenGL path in software, and cheaper still for a
-    // changed part. Wayland has no surface of SDL's own but the one it
-    // keeps in a texture.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, driver == "x11" ? "0" : "1");
+    // The window surface through X shared memory: a fraction of the cost of
+    // the OpenGL path in software, and cheaper still for a changed part.
+    // Wayland gets buffers of the program's (wayland_image.h).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 DisplaySession::~DisplaySession() { SDL_Quit(); }
@@ -203,8 +202,15 @@ Presenter::~Presenter() = default;
 
 void Presenter::attach()
 {
-    surface_ = SDL_GetWindowSurface(window_);
     image_.reset();
+    wayland_.reset();
+    surface_ = nullptr;
+    wayland_ = WaylandImage::ForWindow(window_);
+    if (wayland_) {
+        conversion_.emplace(WaylandImage::layout());
+        return;
+    }
+    surface_ = SDL_GetWindowSurface(window_);
     if (surface_) {
         const PixelLayout layout = layoutOf(*surface_->format);
         if (!Convertible(layout))
@@ -221,9 +227,15 @@ void Presenter::attach()
     conversion_.emplace(image_->layout());
 }
 
-int Presenter::width() const { return surface_ ? surface_->w : image_->width(); }
+int Presenter::width() const
+{
+    return wayland_ ? wayland_->width() : surface_ ? surface_->w : image_->width();
+}
 
-int Presenter::height() const { return surface_ ? surface_->h : image_->height(); }
+int Presenter::height() const
+{
+    return wayland_ ? wayland_->height() : surface_ ? surface_->h : image_->height();
+}
 
 bool Presenter::show(const Raster& raster, PixelRect part)
 {
@@ -234,6 +246,10 @@ bool Presenter::show(const Raster& raster, PixelRect part)
     if (part.empty() || right <= part.x || bottom <= part.y)
         return true;
     const SDL_Rect rect{part.x, part.y, right - part.x, bottom - part.y};
+    if (wayland_) {
+        wayland_->show(raster, {rect.x, rect.y, rect.w, rect.h}, *conversion_);
+        return true;
+    }
     auto* pixels = surface_ ? static_cast<Uint8*>(surface_->pixels) : image_->pixels();
     const int pitch = surface_ ? surface_->pitch : image_->pitch();
     const int bytesPerPixel = surface_ ? surface_->format->BytesPerPixel : image_->layout().bytesPerPixel;

@@ -1,7 +1,9 @@
 #pragma once
 // The desktop side of the window, on SDL: the video session, the window
-// Form1 and the presentation of the raster. Nothing else in the program
-// touches the display.
+// Form1 and the presentation of the raster. The rest of frame/ meets the
+// display too: the event loop reads SDL's events and shows or hides the
+// pointer (window.cpp), a screensaver host's window is followed through Xlib
+// (host_window.cpp), and what SDL leaves to Xlib is in x11_window.cpp.
 
 #include <memory>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "canvas/raster.h"
 #include "canvas/tracked_canvas.h"
 #include "frame/pixel_layout.h"
+#include "frame/wayland_image.h"
 #include "frame/x11_image.h"
 
 namespace arms {
@@ -64,7 +67,8 @@ int RefreshRate(SDL_Window* window);
 
 // Shows the raster on the window through the window's own surface (X shared
 // memory, no GPU round trip), part by part; on an X visual SDL has no
-// surface for, through an X image of the program's.
+// surface for, through an X image of the program's; on Wayland through
+// buffers of the program's.
 class Presenter {
 public:
     explicit Presenter(SDL_Window* window);
@@ -83,6 +87,7 @@ private:
     SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;
     std::unique_ptr<X11Image> image_;
+    std::unique_ptr<WaylandImage> wayland_;
     std::optional<PixelConversion> conversion_;
 };
 

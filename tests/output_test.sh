@@ -12,11 +12,12 @@ dir=$scratch
 leftovers() { find "$dir" -name '*.partial' -o -name '*.partial.*' -o -name '*.XXXXXX*'; }
 
 # run_fails DESCRIPTION WORDS ARGS...: a non-zero status and one line on
-# stderr holding WORDS.
+# stderr holding WORDS, besides the progress lines of a slow run.
 run_fails() {
   local what=$1 words=$2; shift 2
-  "$arms" "$@" >/dev/null 2>"$dir/err"
+  "$arms" "$@" >/dev/null 2>"$dir/all"
   local rc=$?
+  grep -Ev '^arms: (recording|rendering) .*: [0-9]+% \(' "$dir/all" >"$dir/err"
   [ "$rc" -ne 0 ] || fail "$what: exit 0"
   [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "$what: stderr was: $(cat "$dir/err")"
   grep -q "$words" "$dir/err" || fail "$what: '$words' not in: $(cat "$dir/err")"

@@ -1,5 +1,9 @@
 // arms: the headless tool. Lists the effects, traces their canvas operations,
 // renders, measures and records them, with no display.
+//
+// tools/ builds on the drawing core, the engine, the effects and the frame's
+// display-free core (pacing), with libpng, Cairo and CLI11; never on SDL.
+// Every command drives its effect through the one runner, animation.h.
 
 #include <cstdio>
 #include <exception>

@@ -807,9 +807,9 @@ class Weston:
             return os.path.exists(os.path.join(self.runtime.name, socket)) and output_window()
 
         self.output = poll("weston's output", up, timeout=HANG * 2)
-        # The GL driver behind SDL's texture keeps allocations to the end and is
-        # unloaded before the leak check, which can then name no library to
-        # pass them by.
+        # The libraries SDL loads for Wayland keep allocations of theirs to the
+        # end and are unloaded before the leak check, which can then name no
+        # library to pass them by: no leak check there.
         sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         self.env = clean_env(XDG_RUNTIME_DIR=self.runtime.name, WAYLAND_DISPLAY=socket, ASAN_OPTIONS=sanitizer)
 
@@ -860,6 +860,26 @@ def case_wayland(processes, path):
     check(status == 1, f"compositor ended: exit status {status}")
     check(lines == [f'{program.name}: lost the connection to the Wayland display "arms-wayland"'],
           f"compositor ended: stderr {lines}")
+
+
+def case_wayland_colour(processes, path):
+    """On Wayland alone the probe's bar shows in its colour, where the raster has it."""
+    x = XServer(processes)
+    weston = Weston(processes, x)
+    w, h = WESTON_OUTPUT
+    program = Program(processes, path, weston.env, ["steady"])
+    on_bar = (w // 2 + w // 10, h // 2)
+
+    def shown():
+        check(program.running(), f"{program.name} ended on Wayland: {program.stderr()}")
+        return screen_colour(x, on_bar) == PROBE_COLOUR
+
+    poll(f"the bar in {PROBE_COLOUR} on the compositor's output", shown)
+    above = screen_colour(x, (on_bar[0], on_bar[1] - 20))
+    log(f"on the bar {screen_colour(x, on_bar)}, above it {above}")
+    check(above == (0, 0, 0), f"above the bar: {above}")
+    double_click(x, (w // 3, h // 3))
+    check_quiet_end(program, "double-click")
 
 
 # ---- Two monitors -------------------------------------------------------------
@@ -1099,6 +1119,7 @@ CASES = {
     "window_manager_deaf": case_window_manager_deaf,
     "monitors": case_monitors,
     "wayland": case_wayland,
+    "wayland_colour": case_wayland_colour,
     "host": case_host,
     "host_clicks": case_host_clicks,
     "host_gone": case_host_gone,
