@@ -1,5 +1,7 @@
-// Google Benchmark cases: the raster's primitives, and a tick of every effect
-// on the window's canvas, early and late in a run.
+// bench/: Google Benchmark cases and the Cairo baseline (cairo_canvas.h) that
+// `arms bench --raster cairo` compares with, on the drawing core and the tools'
+// runner. Here: the raster's primitives, and a tick of every effect on the
+// window's canvas, early and late in a run.
 
 #include <benchmark/benchmark.h>
 

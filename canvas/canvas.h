@@ -1,5 +1,10 @@
 #pragma once
-// The drawing surface every effect draws through.
+// canvas/: the platform-free drawing core, on the standard library alone. The
+// Canvas here is the drawing surface every effect draws through; the raster
+// beneath it (raster.h: the pixel rule), the canvas that paints it
+// (raster_canvas.h), the window's deferred canvas that paints each pixel once
+// (tracked_canvas.h, coverage.h) and the fatal error (fatal.h) complete it.
+// The engine, the frame, the tools and the tests build on it.
 //
 // Canvas keeps the state the surface rules give (pen position, pen width,
 // retained drawing) and checks every setting; what a drawing operation does

@@ -18,11 +18,9 @@ struct Segment {
     double x1, y1, x2, y2;
 };
 
-// The rectangle a shape of radius r must be clipped to: the pixel centres
-// 0..width-1 by 0..height-1, widened by r + 1 on every side. Every point of
-// a segment that lies within r of a pixel centre of the raster is inside it
-// with a margin of 1, so clipping a segment to this box removes only parts
-// whose capsule (or one-pixel chain) misses the raster.
+// The rectangle a shape of radius r is clipped to: the pixel centres widened
+// by the shape's reach, so that clipping removes only parts that paint
+// nothing (RasterHostile tests: a clipped line paints what the whole one does).
 struct Box {
     double left, top, right, bottom;
 };
@@ -274,13 +272,10 @@ ARMS_WIDE_VECTORS void addRectangleChords(const Rectangle& r, ChunkChords& chord
     }
 }
 
-// The capsule is convex, so each row cuts one interval from it: the hull of
-// the chords of its rectangle and its two end discs. An end disc reaches
-// beyond the rest only through its outer half, whose rows run from radius
-// above the upper end to radius |ux| below it (mirrored for the lower end).
-// A row more than a pixel past that meets the disc well inside the
-// rectangle or the other disc, where leaving its square root out cannot
-// change the hull.
+// Each row of the convex capsule is one interval: the hull of the chords of
+// its rectangle and its end discs. An end disc widens only the rows up to
+// radius |ux| + 1 inwards of its end, so the others skip its square root
+// (RasterShapes.DiscsAndCapsulesPaintTheCentresWithinHalfTheirWidth).
 void paintCapsule(Raster& raster, const Segment& s, double radius, Pixel colour)
 {
     if (s.x1 == s.x2 && s.y1 == s.y2) {
@@ -314,14 +309,11 @@ void paintCapsule(Raster& raster, const Segment& s, double radius, Pixel colour)
     }
 }
 
-// One pixel per step along the longer axis, at the step's centre clamped
-// into the segment: consecutive centres are at most one unit apart along the
-// longer axis, so at most one along the shorter, and the chain has no gaps.
-// An end point lies in its step's square, within half a unit of the step's
-// centre, so its pixel is the step's own or a neighbour; painting it as well
-// includes both ends without opening a gap. The longer axis is the whole
-// line's, chosen before clipping: rounding in a cut end must not flip it on
-// a diagonal.
+// One pixel per step along the longer axis, at the step's centre clamped into
+// the segment, and both end pixels: a gap-free chain holding both ends
+// (RasterLine.WidthOneHasNoGapsInAnyDirectionAndIncludesBothEnds). The longer
+// axis is the whole line's, chosen before clipping, so that rounding in a cut
+// end cannot flip it on a diagonal.
 void paintThinLine(Raster& raster, const Segment& s, bool alongX, Pixel colour)
 {
     // Major coordinate a, minor b, walked from the lower major end.
@@ -463,18 +455,61 @@ bool anyNaN(double a, double b, double c, double d)
 
 } // namespace
 
-Raster::Raster(int width, int height)
-    : width_(width), height_(height)
+Raster::Raster(int width, int height, PixelMemory* memory) : width_(width), height_(height), memory_(memory)
 {
     if (width < 0 || height < 0)
         throw std::invalid_argument("raster size must not be negative");
-    pixels_.assign(static_cast<std::size_t>(width) * height, 0);
+    pixels_ = obtain(heap_);
+}
+
+Raster::Raster(const Raster& other)
+    : width_(other.width_), height_(other.height_), memory_(nullptr),
+      heap_(other.pixels_, other.pixels_ + other.count()), pixels_(heap_.data()), written_(other.written_),
+      behind_(other.behind_)
+{
+}
+
+Raster& Raster::operator=(const Raster& other)
+{
+    if (this == &other)
+        return *this;
+    if (count() != other.count()) {
+        width_ = other.width_;
+        height_ = other.height_;
+        std::vector<Pixel> heap;
+        Pixel* pixels = obtain(heap);
+        let(pixels_);
+        heap_.swap(heap);
+        pixels_ = pixels;
+    }
+    width_ = other.width_;
+    height_ = other.height_;
+    std::copy_n(other.pixels_, count(), pixels_);
+    written_ = other.written_;
+    behind_ = other.behind_;
+    return *this;
+}
+
+Raster::~Raster() { let(pixels_); }
+
+Pixel* Raster::obtain(std::vector<Pixel>& heap) const
+{
+    if (memory_)
+        return memory_->allocate(count());
+    heap.assign(count(), 0);
+    return heap.data();
+}
+
+void Raster::let(Pixel* pixels)
+{
+    if (memory_)
+        memory_->release(pixels);
 }
 
 void Raster::fill(Pixel colour)
 {
-    written_ += static_cast<long long>(pixels_.size());
-    FillPixels(pixels_.data(), static_cast<std::ptrdiff_t>(pixels_.size()), colour);
+    written_ += static_cast<long long>(count());
+    FillPixels(pixels_, static_cast<std::ptrdiff_t>(count()), colour);
 }
 
 namespace {
@@ -502,23 +537,28 @@ void Raster::paintRuns(const RunList& runs, Pixel colour)
                (runs.from[k] >= runs.to[k] || (runs.from[k] >= 0 && runs.to[k] <= width_)));
 #endif
     if (behind_)
-        written_ += behind_->paintRuns(pixels_.data(), width_, runs, colour);
+        written_ += behind_->paintRuns(pixels_, width_, runs, colour);
     else
-        written_ += fillRuns(pixels_.data(), width_, runs, colour);
+        written_ += fillRuns(pixels_, width_, runs, colour);
 }
 
 void Raster::resize(int width, int height)
 {
     if (width < 0 || height < 0)
         throw std::invalid_argument("raster size must not be negative");
-    std::vector<Pixel> resized(static_cast<std::size_t>(width) * height, 0);
     const int keptWidth = std::min(width, width_);
     const int keptHeight = std::min(height, height_);
-    for (int y = 0; y < keptHeight; ++y)
-        std::copy_n(row(y), keptWidth, resized.data() + static_cast<std::size_t>(y) * width);
-    pixels_.swap(resized);
+    const Pixel* old = pixels_;
+    const int oldWidth = width_;
     width_ = width;
     height_ = height;
+    std::vector<Pixel> heap;
+    Pixel* resized = obtain(heap);
+    for (int y = 0; y < keptHeight; ++y)
+        std::copy_n(old + static_cast<std::size_t>(y) * oldWidth, keptWidth, resized + static_cast<std::size_t>(y) * width);
+    let(pixels_);
+    heap_.swap(heap);
+    pixels_ = resized;
 }
 
 // Widths below 1 draw as width 1.

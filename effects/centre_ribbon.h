@@ -42,6 +42,7 @@ constexpr Effect CentreRibbon(const CentreRibbonTerms& terms)
         .summary = terms.summary,
         .arms = ribbon::ArmCount,
         .segments = terms.segments,
+        .stroke = Stroke::Ribbon,
         .trailFillY = ribbon::trailFillY,
         .surfaceMode = SurfaceMode::Retain,
         .passes = std::nullopt,

@@ -24,6 +24,7 @@ const Effect dorrance = {
     .summary = "Five whirling arms of a star, one colour per tick, accumulating",
     .arms = ArmCount,
     .segments = SegmentCount,
+    .stroke = Stroke::Chained,
     .trailFillY = nullptr,
     .surfaceMode = SurfaceMode::Nothing,
     .passes = std::nullopt,

@@ -1,7 +1,10 @@
 #pragma once
-// The effect catalogue: one effect per deliverable, each in its own source
-// named after it. A deliverable links exactly one of them; the arms tool
-// links them all through Catalogue().
+// effects/: the effect catalogue, on the engine alone. One effect per
+// deliverable, each in its own source named after it and listed in
+// effects.cmake; the formulas several share are in geometry.h, pen.h and
+// colour.h, the two families of two in stretched_arms.h and centre_ribbon.h.
+// A deliverable links exactly one effect; the arms tool links them all
+// through Catalogue().
 
 #include <span>
 #include <string_view>

@@ -34,6 +34,7 @@ const Effect plessing = {
     .summary = "A five-armed star of thick shaded arms, one fresh frame per tick",
     .arms = ArmCount,
     .segments = SegmentCount,
+    .stroke = Stroke::Chained,
     .trailFillY = nullptr,
     .surfaceMode = SurfaceMode::ClearThenRetain,
     .passes = std::nullopt,

@@ -46,6 +46,7 @@ const Effect quendle = {
     .summary = "Five thick arms from roots that rise and swing ever wider",
     .arms = ArmCount,
     .segments = SegmentCount,
+    .stroke = Stroke::Chained,
     .trailFillY = nullptr,
     .surfaceMode = SurfaceMode::ClearThenRetain,
     .passes = std::nullopt,

@@ -39,6 +39,7 @@ const Effect sarnow = {
     .summary = "Two many-coloured arms painted eleven times a tick into a dense picture",
     .arms = ArmCount,
     .segments = SegmentCount,
+    .stroke = Stroke::Chained,
     .trailFillY = nullptr,
     .surfaceMode = SurfaceMode::Nothing,
     .passes = PassesPerTick,

@@ -64,6 +64,7 @@ const Effect water = {
     .summary = "Three thick arms from one root that wanders over the window",
     .arms = ArmCount,
     .segments = SegmentCount,
+    .stroke = Stroke::Chained,
     .trailFillY = nullptr,
     .surfaceMode = SurfaceMode::Retain,
     .passes = std::nullopt,

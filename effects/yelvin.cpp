@@ -25,6 +25,7 @@ const Effect yelvin = {
     .summary = "A single curling arm that paints overlapping strokes around the centre",
     .arms = ArmCount,
     .segments = SegmentCount,
+    .stroke = Stroke::Chained,
     .trailFillY = nullptr,
     .surfaceMode = SurfaceMode::Nothing,
     .passes = std::nullopt,

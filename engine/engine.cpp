@@ -41,7 +41,7 @@ void InitialiseScene(const Effect& effect, SceneState& s, float surfaceWidth, fl
     s.SegmentCount = effect.segments;
     s.SurfaceWidth = surfaceWidth;
     s.SurfaceHeight = ToInt16(surfaceHeight);
-    if (effect.trailFillY) {
+    if (effect.stroke == Stroke::Ribbon) {
         const double fillY = effect.trailFillY(s);
         for (int i = 1; i <= s.ArmCount; ++i)
             for (int j = 0; j <= s.SegmentCount; ++j) {
@@ -89,7 +89,7 @@ void arm(const Effect& e, SceneState& s, Canvas& canvas, int i)
         const Point d = e.step(s, i);                 // S6
         x = s.PrevX + d.x;
         y = static_cast<double>(s.PrevY) + d.y;
-        if (e.trailFillY) { // S7 as a ribbon, then S8
+        if (e.stroke == Stroke::Ribbon) { // S7, then S8
             double& trailX = s.JointTrail(1, j, i);
             double& trailY = s.JointTrail(2, j, i);
             canvas.DrawLineBetween(single(trailX), single(trailY), single(x), single(y), LevelsColour(s));

@@ -1,6 +1,7 @@
 #pragma once
-// The arm engine: the state one window keeps between events, the numeric
-// rules every formula obeys, and the tick skeleton that runs an effect.
+// engine/: the arm engine, on the drawing core (canvas/) alone. The state one
+// window keeps between events, the numeric rules every formula obeys, the
+// timing of the ticks, and the tick skeleton that runs an effect.
 //
 // An effect is an `Effect`: its constants and one function per step it has.
 // `InitialiseScene` takes the effect's activation constants and the surface
@@ -92,6 +93,12 @@ struct Point {
     double y;
 };
 
+// How S7 draws a segment.
+enum class Stroke {
+    Chained, // from the previous joint to the new one (DrawLineTo)
+    Ribbon,  // from where the joint was at the previous tick (DrawLineBetween), then S8 records it
+};
+
 enum class SurfaceMode {
     Nothing,          // neither clear nor retain
     Retain,           // SetRetainedDrawing on
@@ -105,8 +112,9 @@ struct Effect {
     // Activation constants.
     int arms;      // A
     int segments;  // S
-    // Ribbon effects: the y every trail joint is filled with at activation
-    // (x is always W / 2). Present exactly when S7 draws ribbons and S8 runs.
+    Stroke stroke; // S7, and whether S8 runs
+    // Ribbons only: the y every trail joint is filled with at activation (x is
+    // always W / 2).
     double (*trailFillY)(const SceneState&);
 
     // Tick constants.
@@ -133,5 +141,12 @@ void InitialiseScene(const Effect& effect, SceneState& s, float surfaceWidth, fl
 
 // One tick of the effect. A fatal error stops it where it is raised.
 void ArmTick(const Effect& effect, SceneState& s, Canvas& canvas);
+
+// `ticks` ticks as ArmTick would run them, for what comes after them: the
+// state and the canvas's pen and retained drawing end as they would, and
+// the last of the ticks is drawn on `canvas`. The earlier ones cost only
+// their phase advances, because nothing a tick leaves behind depends on an
+// earlier tick (see skip.cpp).
+void SkipTicks(const Effect& effect, SceneState& s, Canvas& canvas, long ticks);
 
 } // namespace arms

@@ -1,26 +1,27 @@
 #pragma once
-// The display frame: what a deliverable is built on.
+// The display frame: the window a deliverable runs in, its event loop, timer
+// and presentation, on SDL2 (and Xlib for what SDL leaves to it). It builds on
+// the drawing core (canvas/) and the engine (engine/); nothing else in the
+// tree builds on it but the programs.
 //
 // A deliverable is one call:
 //
-//     int main() { return arms::RunWindow(arms::effects::yelvin); }
+//     int main(int argc, char** argv) { return arms::RunProgram(arms::effects::yelvin, argc, argv); }
 //
-// RunWindow (window.h) opens the full-screen window Form1, runs the arm
-// engine's InitialiseScene once the window is shown and ArmTick at every
-// 1 ms tick, shows the picture at the display's refresh rate and ends the
-// program on a double-click, a close, SIGTERM or SIGINT (status 0) or a fatal
-// error (status 1). With XSCREENSAVER_WINDOW set, RunWindow draws into that
-// window instead of opening Form1, and also ends when the window is
-// destroyed. ARMS_STATS=1 in the environment prints how it keeps up, once a
-// second.
-//
-// Effects draw through the Canvas (canvas.h): dots and lines of a pen width,
-// clearing, retained drawing, colours made by PackColour. RasterCanvas
-// (raster_canvas.h) is the Canvas that paints a Raster (raster.h) in memory;
-// it needs no display, which is how the tools and the tests render. The
-// window shows such a raster, sending the screen only what changed
-// (tracked_canvas.h).
+// RunProgram answers --help and --version on stdout (program_arguments.h) and
+// otherwise, ignoring its arguments, calls RunWindow (window.h): Form1 full
+// screen, InitialiseScene once it is shown, ArmTick at every 1 ms tick, the
+// picture shown at the display's refresh rate, until a double-click, a close,
+// SIGTERM or SIGINT (status 0) or a fatal error (status 1). With
+// XSCREENSAVER_WINDOW set it draws into that window instead of opening Form1.
+// ARMS_STATS=1 in the environment prints how it keeps up, once a second.
 
-#include "canvas/canvas.h"
-#include "canvas/raster_canvas.h"
+#include "engine/engine.h"
 #include "frame/window.h"
+
+namespace arms {
+
+// A deliverable's main: the answer to --help or --version, or the window.
+int RunProgram(const Effect& effect, int argc, char** argv);
+
+} // namespace arms

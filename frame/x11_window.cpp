@@ -3,14 +3,11 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <algorithm>
 #include <csignal>
-#include <cstring>
-#include <unistd.h>
 
+#include "frame/display_loss.h"
 #include "frame/end_signals.h"
 #include "frame/pacing.h"
-#include "frame/stderr_hold.h"
 
 namespace arms {
 
@@ -35,26 +32,13 @@ bool x11Window(SDL_Window* window, Display*& display, ::Window& x)
     return true;
 }
 
-// Filled before the handler can run: the handler may only write it.
-char lossLine[512];
-std::size_t lossLineLength = 0;
-
-extern "C" int displayLost(Display*)
-{
-    if (write(UserStderr(), lossLine, lossLineLength) < 0) {
-        // Nothing left to tell it to.
-    }
-    // Straight out: no destructor may touch the dead connection again.
-    _exit(1);
-}
+extern "C" int displayLost(Display*) { EndForLostDisplay(); }
 
 } // namespace
 
 void EndOnDisplayLoss(const std::string& line)
 {
-    const std::string text = line + "\n";
-    lossLineLength = std::min(text.size(), sizeof lossLine);
-    std::memcpy(lossLine, text.data(), lossLineLength);
+    SetDisplayLossLine(line);
     // A write to the broken connection must reach the handler as an error
     // rather than kill the program with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
@@ -80,6 +64,16 @@ void SettleX11Window(SDL_Window* window)
     XChangeProperty(display, x, hints, hints, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&noDecorations), 5);
     XFlush(display);
+}
+
+void DestroyX11Window(SDL_Window* window)
+{
+    Display* display = nullptr;
+    ::Window x = 0;
+    const bool onX11 = x11Window(window, display, x);
+    SDL_DestroyWindow(window);
+    if (onX11)
+        XSync(display, False);
 }
 
 MapOutcome MapX11Window(SDL_Window* window)

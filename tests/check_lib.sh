@@ -7,6 +7,23 @@ failures=0
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# unprivileged CMD ARGS...: CMD as an ordinary user, so that permissions bind
+# it: as user nobody when the tests run as root (as CI runs them).
+unprivileged() {
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"
+  else
+    "$@"
+  fi
+}
+
+# read_only_folder PATH: a folder anyone may enter and no one may write to.
+read_only_folder() {
+  chmod 755 "$scratch"
+  mkdir -p "$1"
+  chmod 555 "$1"
+}
+
 # png_size FILE: "W H" from the PNG header, or nothing when FILE is no PNG.
 png_size() {
   [ "$(head -c 8 "$1" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || return

@@ -7,9 +7,11 @@ arms=$1
 dir=$scratch
 
 # expect_usage_error DESCRIPTION ARGS...: exit 2, exactly one line on stderr, nothing on stdout.
+# The command runs as $run_as, when set.
+run_as=
 expect_usage_error() {
   local what=$1; shift
-  "$arms" "$@" >"$dir/out" 2>"$dir/err"
+  $run_as "$arms" "$@" >"$dir/out" 2>"$dir/err"
   local rc=$?
   [ "$rc" -eq 2 ] || fail "$what: exit $rc, wanted 2"
   [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "$what: stderr was: $(cat "$dir/err")"
@@ -58,6 +60,9 @@ expect_usage_error "negative ticks" trace yelvin --size 640x480 --ticks -1
 expect_usage_error "missing value" trace yelvin --size
 expect_usage_error "missing size" trace yelvin
 expect_usage_error "unknown option" trace yelvin --size 9x9 --colour red
+expect_usage_error "trailing junk in a number" trace yelvin --size 640x480 --ticks 5x
+expect_usage_error "trailing junk in a size" trace yelvin --size 640x480x
+expect_usage_error "too wide" render yelvin --size 16385x1 --ticks 1 --out "$dir/wide.png"
 expect_usage_error "option given twice" trace yelvin --size 9x9 --ticks 1 --ticks 2
 expect_usage_error "stray argument" trace yelvin stray --size 9x9
 expect_usage_error "no effect" trace --size 9x9
@@ -66,11 +71,32 @@ expect_usage_error "missing out" render yelvin --size 64x64 --ticks 1
 expect_usage_error "unwritable output" render yelvin --size 64x64 --ticks 1 --out "$dir/no/such/dir/y.png"
 [ -z "$(find "$dir" -name '*.png*')" ] || fail "a failed render left a file: $(find "$dir" -name '*.png*')"
 
-chmod 555 "$dir"
-if [ ! -w "$dir" ]; then
-  expect_usage_error "read-only folder" render yelvin --size 64x64 --ticks 1 --out "$dir/y.png"
-fi
-chmod 755 "$dir"
+read_only_folder "$dir/ro"
+run_as=unprivileged
+expect_usage_error "read-only folder" render yelvin --size 64x64 --ticks 1 --out "$dir/ro/y.png"
+run_as=
+[ -z "$(ls "$dir/ro")" ] || fail "a render into a read-only folder left $(ls "$dir/ro")"
+
+# The largest side is accepted, on either side.
+"$arms" trace yelvin --size 16384x16384 --ticks 1 >"$dir/trace" || fail "trace at 16384x16384 failed"
+grep -qx 'dot 8192 8192 10546317' "$dir/trace" || fail "16384x16384 root dot: $(sed -n 2p "$dir/trace")"
+"$arms" render yelvin --size 16384x2 --ticks 1 --out "$dir/wide.png" || fail "render at 16384x2 failed"
+[ "$(png_size "$dir/wide.png")" = "16384 2" ] || fail "not a 16384x2 PNG"
+
+# arms bench: one line of its keys in order, and its own refusals.
+"$arms" bench yelvin --size 64x48 --ticks 50 --skip 100 --present-every 5 >"$dir/bench" 2>"$dir/err" ||
+  fail "bench failed: $(cat "$dir/err")"
+number='[0-9]+'
+grep -Eqx "effect=yelvin size=64x48 raster=native ticks=50 wall_ns_per_tick=$number cpu_ns_per_tick=$number \
+frames=10 pixels_written=$number pixels_changed=$number limit_ns_per_tick=$number" "$dir/bench" ||
+  fail "bench printed: $(cat "$dir/bench")"
+[ "$(wc -l <"$dir/bench")" -eq 1 ] && [ ! -s "$dir/err" ] || fail "bench printed more than its line"
+changed() { "$arms" bench "$@" | sed -n 's/.* pixels_changed=\([0-9]*\) .*/\1/p'; }
+[ "$(changed plessing --size 64x48 --ticks 40)" -gt 0 ] || fail "bench saw no pixel change"
+expect_usage_error "bench: unknown raster" bench yelvin --size 64x48 --raster paint
+expect_usage_error "bench: no ticks" bench yelvin --size 64x48 --ticks 0
+expect_usage_error "bench: presenting never" bench yelvin --size 64x48 --present-every 0
+expect_usage_error "bench: unknown option" bench yelvin --size 64x48 --out x
 
 "$arms" render yelvin --size 200x100 --ticks 30 --out "$dir/y.png" || fail "render failed"
 [ "$(png_size "$dir/y.png")" = "200 100" ] || fail "not a 200x100 PNG"

@@ -157,6 +157,7 @@ Effect probeEffect()
         .summary = "",
         .arms = 2,
         .segments = 2,
+        .stroke = Stroke::Chained,
         .trailFillY = nullptr,
         .surfaceMode = SurfaceMode::ClearThenRetain,
         .passes = 2,
@@ -248,6 +249,7 @@ TEST_F(Skeleton, AbsentStepsAreNotRun)
 TEST_F(Skeleton, RibbonsJoinEachJointToItsPreviousTickPosition)
 {
     Effect e = probeEffect();
+    e.stroke = Stroke::Ribbon;
     e.trailFillY = probeFill;
     e.surfaceMode = SurfaceMode::Retain;
     e.passes = std::nullopt;
@@ -273,6 +275,7 @@ TEST_F(Skeleton, RibbonsJoinEachJointToItsPreviousTickPosition)
 TEST(InitialiseScene, SetsConstantsAndSizeAndKeepsThePhase)
 {
     Effect e = probeEffect();
+    e.stroke = Stroke::Ribbon;
     e.trailFillY = probeFill;
     SceneState s;
     InitialiseScene(e, s, 640.0f, 479.5f);

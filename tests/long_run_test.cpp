@@ -16,34 +16,24 @@ namespace arms::testing {
 namespace {
 
 // Watches every y rounded at S1 from S3, which every effect has and which runs
-// right after it; A1 of arm 1 counts the ticks.
+// right after it. The tick is read off the phase: skipped ticks are not run.
 struct RoundedYWatch {
     static inline const Effect* watched = nullptr;
-    static inline long tick = 0;
     static inline long firstOutside = 0; // the first tick with a rounded y outside 16 bits
 
     static Effect Watching(const Effect& effect)
     {
         watched = &effect;
-        tick = 0;
         firstOutside = 0;
         Effect e = effect;
-        e.root = root;
         e.taper = taper;
         return e;
-    }
-
-    static Point root(const SceneState& s, int i)
-    {
-        if (i == 1)
-            ++tick;
-        return watched->root(s, i);
     }
 
     static double taper(const SceneState& s, int j)
     {
         if (firstOutside == 0 && (s.PrevY < -32768 || s.PrevY > 32767))
-            firstOutside = tick;
+            firstOutside = std::lround(s.Phase / (watched->phaseStep * watched->passes.value_or(1)));
         return watched->taper(s, j);
     }
 };

@@ -9,11 +9,12 @@ arms=$1
 dir=$scratch
 
 # expect_error DESCRIPTION ARGS...: exit 2, one line on stderr, no file left.
-# The command's PATH is $record_path.
+# The command's PATH is $record_path; it runs as $run_as, when set.
 record_path=$PATH
+run_as=
 expect_error() {
   local what=$1; shift
-  env PATH="$record_path" "$arms" record "$@" >/dev/null 2>"$dir/err"
+  $run_as env PATH="$record_path" "$arms" record "$@" >/dev/null 2>"$dir/err"
   local rc=$?
   [ "$rc" -eq 2 ] || fail "$what: exit $rc, wanted 2"
   [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "$what: stderr was: $(cat "$dir/err")"
@@ -55,11 +56,11 @@ expect_error "no frame" yelvin --size 64x48 --seconds 0.01 --out "$dir/bad.y4m"
 expect_error "fps zero" yelvin --size 64x48 --seconds 1 --fps 0 --out "$dir/bad.y4m"
 expect_error "missing seconds" yelvin --size 64x48 --out "$dir/bad.y4m"
 expect_error "unknown effect" nosuch --size 64x48 --seconds 1 --out "$dir/bad.y4m"
-chmod 555 "$dir"
-if [ ! -w "$dir" ]; then
-  expect_error "read-only folder" yelvin --size 64x48 --seconds 0.2 --out "$dir/bad.y4m"
-fi
-chmod 755 "$dir"
+read_only_folder "$dir/ro"
+run_as=unprivileged
+expect_error "read-only folder" yelvin --size 64x48 --seconds 0.2 --out "$dir/ro/bad.y4m"
+run_as=
+[ -z "$(ls "$dir/ro")" ] || fail "a clip into a read-only folder left $(ls "$dir/ro")"
 record_path=/nonexistent
 expect_error "no ffmpeg for .mkv" yelvin --size 64x48 --seconds 0.2 --out "$dir/bad.mkv"
 record_path=$PATH

@@ -6,7 +6,9 @@
 
 #include <stdexcept>
 
+#include "canvas/raster_canvas.h"
 #include "effects/effects.h"
+#include "tools/animation.h"
 #include "tools/gallery.h"
 #include "tools/gallery_sheet.h"
 #include "tools/record.h"
@@ -105,32 +107,62 @@ TEST(Resample, AFractionalFootprintWeighsByCoverage)
     EXPECT_EQ(two.at(1, 0), 0x000020u); // (0 + 0x30) / 1.5
 }
 
-TEST(Labels, EveryEffectNameCanBeWritten)
+// The box around the lit pixels of a raster, and how many there are.
+struct Lit {
+    int count = 0;
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+
+Lit litPixels(const Raster& r)
+{
+    Lit lit;
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x)
+            if (r.at(x, y) != 0) {
+                ++lit.count;
+                lit.left = std::min(lit.left, x);
+                lit.right = std::max(lit.right, x);
+                lit.top = std::min(lit.top, y);
+                lit.bottom = std::max(lit.bottom, y);
+            }
+    return lit;
+}
+
+TEST(Labels, EveryEffectNameIsWrittenCentredInItsStrip)
 {
     for (const Effect* e : effects::Catalogue()) {
-        Raster r(LabelWidth(e->name, 1), 9);
-        DrawLabel(r, 0, 0, 1, e->name, 0xffffff);
-        int lit = 0;
+        Raster r(200, 60);
+        DrawLabel(r, 100, 20, 30, e->name, 0xd8d8d8);
+        const Lit lit = litPixels(r);
+        EXPECT_GT(lit.count, 20 * static_cast<int>(std::string_view(e->name).size())) << e->name;
+        EXPECT_GE(lit.top, 24) << e->name << ": not clear of the strip's top";
+        EXPECT_LT(lit.bottom, 46) << e->name << ": not clear of the strip's bottom";
+        EXPECT_NEAR((lit.left + lit.right) / 2.0, 100, 3) << e->name << ": not centred";
         for (int y = 0; y < r.height(); ++y)
             for (int x = 0; x < r.width(); ++x)
-                lit += r.at(x, y) != 0;
-        EXPECT_GT(lit, 4 * static_cast<int>(std::string_view(e->name).size())) << e->name;
+                ASSERT_EQ(r.at(x, y) & 0xff000000u, 0u) << e->name << ": a pixel outside 0x00RRGGBB";
     }
 }
 
-TEST(Labels, ALetterOutsideTheFontIsRefused)
+TEST(Labels, TextRunningOffTheRasterIsClippedToIt)
 {
-    Raster r(40, 10);
-    EXPECT_THROW(DrawLabel(r, 0, 0, 1, "a1", 0xffffff), std::invalid_argument);
-    EXPECT_THROW(DrawLabel(r, 0, 0, 1, "Yelvin", 0xffffff), std::invalid_argument);
-}
-
-TEST(Labels, ScaledTextIsClippedToTheRaster)
-{
-    Raster r(10, 10);
-    DrawLabel(r, 5, 5, 3, "water", 0xffffff); // runs off the right and bottom edges
-    EXPECT_EQ(LabelWidth("water", 3), (5 * 6 - 1) * 3);
-    EXPECT_EQ(r.at(0, 0), 0u);
+    // A label running off the right or the left edge of a small raster is
+    // the same cut-out of that label on a raster large enough to hold it:
+    // nothing wraps into the next or the previous row.
+    const int shift = 60;
+    for (const int x : {2, 10}) {
+        Raster small(12, 30);
+        DrawLabel(small, x, 4, 12, "water", 0xffffff);
+        Raster large(small.width() + 2 * shift, small.height());
+        DrawLabel(large, x + shift, 4, 12, "water", 0xffffff);
+        int lit = 0;
+        for (int row = 0; row < small.height(); ++row)
+            for (int column = 0; column < small.width(); ++column) {
+                ASSERT_EQ(small.at(column, row), large.at(column + shift, row)) << x << ": " << column << "," << row;
+                lit += small.at(column, row) != 0;
+            }
+        EXPECT_GT(lit, 0) << x << ": nothing of the label is on the raster";
+    }
 }
 
 TEST(ContactSheet, TilesGoInRowsWithTheirLabelsBeneath)
@@ -165,6 +197,54 @@ TEST(ContactSheet, RefusesNoTilesAndMixedSizes)
     mixed.push_back({"a", filled(20, 10, 0)});
     mixed.push_back({"b", filled(20, 11, 0)});
     EXPECT_THROW(ContactSheet(mixed, 5), std::invalid_argument);
+}
+
+TEST(FfmpegMessages, SummedUpInOneLineNamingTheCause)
+{
+    struct Case {
+        const char* messages;
+        int status;
+        const char* summary;
+    };
+    const int failed = 1 << 8; // exit status 1, as waitpid reports it
+    const Case cases[] = {
+        {"av_interleaved_write_frame(): No space left on device\n"
+         "Error writing trailer of file:x.mkv: No space left on device\n"
+         "Error closing file file:x.mkv: Input/output error\n",
+         failed, "ffmpeg: No space left on device"},
+        {"[out#0 @ 0x1] Error opening output x.mp4: Permission denied\n", failed, "ffmpeg: Permission denied"},
+        {"Unknown encoder 'libx264rgb'\nError selecting an encoder\n\n", failed,
+         "ffmpeg: Error selecting an encoder"},
+        {"", failed, "ffmpeg failed with exit status 1"},
+        {"", 9, "ffmpeg was stopped by signal 9"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SummariseFfmpeg(c.messages, c.status), c.summary) << c.messages;
+}
+
+// The headless animation draws through the window's canvas and skips the
+// ticks a clear discards: its pictures are those of painting every tick's
+// every operation as it comes.
+TEST(Animation, ShowsWhatPaintingEveryTickShows)
+{
+    for (const Effect* effect : effects::Catalogue()) {
+        Animation animation(*effect, 160, 90);
+        RasterCanvas painted(160, 90);
+        SceneState scene;
+        InitialiseScene(*effect, scene, painted.SurfaceWidth(), painted.SurfaceHeight());
+        long ticks = 0;
+        for (const long until : {1L, 2L, 40L, 41L, 700L}) {
+            for (; ticks < until; ++ticks)
+                ArmTick(*effect, scene, painted);
+            animation.runUntil(until);
+            ASSERT_EQ(animation.ticksRun(), until);
+            const Raster& shown = animation.picture();
+            for (int y = 0; y < 90; ++y)
+                for (int x = 0; x < 160; ++x)
+                    ASSERT_EQ(shown.at(x, y), painted.picture().at(x, y))
+                        << effect->name << " after " << until << " ticks at " << x << "," << y;
+        }
+    }
 }
 
 TEST(Gallery, EveryEffectHasAMoment)

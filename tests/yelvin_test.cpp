@@ -76,7 +76,7 @@ TEST(Yelvin, RootOfAnOddHeightLiesOnAHalfPixel)
     EXPECT_EQ(ops[1].y(), 383.5);
 }
 
-TEST(Yelvin, SkippedTicksRunButAreNotPrinted)
+TEST(Yelvin, SkippedTicksAreNotPrinted)
 {
     const std::vector<Op> ops = TraceOf(yelvin(), 640, 480, 2, 3);
     const std::vector<Op> ticks = OfKind(ops, "tick");

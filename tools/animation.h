@@ -3,7 +3,7 @@
 // surface, then tick after tick. The one loop that the arms commands, the
 // tests and the benchmarks drive an effect with.
 
-#include "canvas/raster_canvas.h"
+#include "canvas/tracked_canvas.h"
 #include "engine/engine.h"
 
 namespace arms {
@@ -20,6 +20,9 @@ public:
     void tick();
     // Ticks until `ticks` have run since activation; never goes back.
     void runUntil(long ticks);
+    // `ticks` ticks as SkipTicks skips them: the scene ends as they would
+    // leave it, and only the last is drawn.
+    void skip(long ticks);
 
     long ticksRun() const { return ticksRun_; }
     const Effect& effect() const { return *effect_; }
@@ -32,19 +35,26 @@ private:
     long ticksRun_ = 0;
 };
 
-// A run on a raster of its own: the picture the window would show.
+// A run on a raster of its own: the picture the window would show, drawn
+// through the window's own canvas, which paints only what a later clear
+// does not drop.
 class Animation {
 public:
     Animation(const Effect& effect, int width, int height);
 
-    void runUntil(long ticks) { run_.runUntil(ticks); }
+    // Ticks until `ticks` have run since activation. An effect that clears
+    // the surface at every tick shows its last tick alone: the ticks before
+    // it are skipped.
+    void runUntil(long ticks);
     long ticksRun() const { return run_.ticksRun(); }
     const EffectRun& run() const { return run_; }
-    const RasterCanvas& canvas() const { return canvas_; }
-    const Raster& picture() const { return canvas_.picture(); }
+    const TrackedCanvas& canvas() const { return canvas_; }
+    // Paints what the canvas holds first.
+    const Raster& picture() const;
 
 private:
-    RasterCanvas canvas_;
+    // Painting what is held changes no picture shown, only when it is made.
+    mutable TrackedCanvas canvas_;
     EffectRun run_;
 };
 

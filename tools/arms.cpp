@@ -1,5 +1,9 @@
 // arms: the headless tool. Lists the effects, traces their canvas operations,
 // renders, measures and records them, with no display.
+//
+// tools/ builds on the drawing core, the engine, the effects and the frame's
+// display-free core (pacing), with libpng, Cairo and CLI11; never on SDL.
+// Every command drives its effect through the one runner, animation.h.
 
 #include <climits>
 #include <cstdio>
@@ -13,16 +17,17 @@
 
 #include "arms_version.h"
 #include "effects/effects.h"
+#include "frame/standard_streams.h"
 #include "tools/options.h"
+#include "tools/standard_output.h"
 #include "tools/trace.h"
 // The Windows build lists and traces only (ARMS_TRACE_ONLY): pictures,
 // clips and measurements stay on Linux.
 #ifndef ARMS_TRACE_ONLY
-#include "tools/animation.h"
 #include "tools/bench.h"
 #include "tools/gallery.h"
-#include "tools/png_writer.h"
 #include "tools/record.h"
+#include "tools/render.h"
 #endif
 
 namespace {
@@ -41,7 +46,7 @@ struct Request {
 int list(const Request&)
 {
     for (const Effect* e : effects::Catalogue())
-        std::printf("%s\n", e->name);
+        PutOut(std::string(e->name) + "\n");
     return 0;
 }
 
@@ -54,13 +59,7 @@ int trace(const Request& r)
     const Size size = r.options.size();
     const long ticks = r.options.number("ticks", 0, MaxTicks, 1);
     const long skip = r.options.number("skip", 0, MaxTicks, 0);
-    try {
-        RunTrace(*r.effect, size.width, size.height, ticks, skip,
-                 [](const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); });
-    } catch (const FatalError& e) {
-        std::printf("%s\n", e.name().c_str());
-        throw;
-    }
+    PrintTrace(*r.effect, size.width, size.height, ticks, skip);
     return 0;
 }
 
@@ -71,9 +70,7 @@ int render(const Request& r)
     const long ticks = r.options.number("ticks", 0, MaxTicks);
     const long skip = r.options.number("skip", 0, MaxTicks, 0);
     const std::string out = r.options.text("out");
-    Animation animation(*r.effect, size.width, size.height);
-    animation.runUntil(skip + ticks);
-    WritePng(animation.picture(), out);
+    Render(*r.effect, size.width, size.height, skip, ticks, out);
     return 0;
 }
 
@@ -168,12 +165,21 @@ int run(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    if (!OpenStandardStreams())
+        return 1;
 #ifdef _WIN32
     // The trace byte for byte: no \r before each \n.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     try {
-        return run({argv + 1, argv + argc});
+        const int status = run({argv + 1, argv + argc});
+        FlushOut();
+        return status;
+    } catch (const BrokenPipe&) {
+        return EndAtBrokenPipe();
+    } catch (const StdoutError& e) {
+        std::fprintf(stderr, "arms: %s\n", e.what());
+        return 1;
     } catch (const FatalError& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "arms: %s\n", e.what());

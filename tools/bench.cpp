@@ -1,7 +1,7 @@
 // arms bench: what a tick costs on the window's own canvas, or through Cairo,
 // against the least it could cost.
 //
-// The skipped ticks run on a canvas that draws nothing, so a late phase is
+// The skipped ticks are skipped as SkipTicks skips them, so a late phase is
 // reached quickly; the measured ticks then run on the chosen canvas, which
 // is presented every P ticks as the window would be at 60 Hz. The changed
 // pixels are counted in a second, untimed run of the same ticks on the
@@ -20,9 +20,7 @@
 
 #include "canvas/tracked_canvas.h"
 #include "tools/animation.h"
-#ifdef ARMS_HAVE_CAIRO
 #include "bench/cairo_canvas.h"
-#endif
 
 namespace arms {
 
@@ -71,7 +69,6 @@ private:
     TrackedCanvas canvas_;
 };
 
-#ifdef ARMS_HAVE_CAIRO
 class CairoTarget : public Target {
 public:
     CairoTarget(int w, int h) : canvas_(w, h) {}
@@ -84,7 +81,6 @@ public:
 private:
     CairoCanvas canvas_;
 };
-#endif
 
 struct Clock {
     std::chrono::steady_clock::time_point wall;
@@ -159,13 +155,8 @@ std::unique_ptr<Target> makeTarget(const std::string& raster, int w, int h)
 {
     if (raster == "native")
         return std::make_unique<NativeTarget>(w, h);
-#ifdef ARMS_HAVE_CAIRO
     if (raster == "cairo")
         return std::make_unique<CairoTarget>(w, h);
-#else
-    if (raster == "cairo")
-        throw UsageError("--raster cairo: this build has no Cairo");
-#endif
     throw UsageError("--raster takes native or cairo, not '" + raster + "'");
 }
 
@@ -182,7 +173,7 @@ int Bench(const Effect& effect, const Options& options)
     std::unique_ptr<Target> target = makeTarget(raster, size.width, size.height);
     NullCanvas none(target->canvas().SurfaceWidth(), target->canvas().SurfaceHeight());
     EffectRun skipped(effect, none);
-    skipped.runUntil(skip);
+    skipped.skip(skip);
 
     // The measured run does nothing but tick and present: comparing
     // pictures would walk the whole surface every frame and leave the

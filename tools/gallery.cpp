@@ -10,6 +10,7 @@
 #include "tools/animation.h"
 #include "tools/gallery_sheet.h"
 #include "tools/png_writer.h"
+#include "tools/standard_output.h"
 
 namespace arms {
 
@@ -40,17 +41,27 @@ GalleryMoment MomentOf(const Effect& effect)
     throw std::invalid_argument(std::string("the gallery has no moment for ") + effect.name);
 }
 
-int Gallery(const Options& options)
+namespace {
+
+// The folders that making `dir` will create, deepest first.
+std::vector<std::filesystem::path> missingFolders(std::filesystem::path dir)
 {
-    const std::filesystem::path dir = options.text("out");
+    if (!dir.has_filename())
+        dir = dir.parent_path(); // "out/" names the folder "out"
+    std::vector<std::filesystem::path> missing;
+    std::error_code error;
+    for (; !dir.empty() && !std::filesystem::exists(dir, error) && !error; dir = dir.parent_path()) {
+        missing.push_back(dir);
+        if (dir == dir.parent_path())
+            break;
+    }
+    return missing;
+}
+
+void drawGallery(const std::filesystem::path& dir, const Options& options)
+{
     const bool sized = options.has("size");
     const Size size = sized ? options.size() : Size{0, 0};
-
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (error)
-        throw std::runtime_error("cannot make the folder " + dir.string() + ": " + error.message());
-
     std::vector<Tile> tiles;
     for (const Effect* effect : effects::Catalogue()) {
         GalleryMoment moment = MomentOf(*effect);
@@ -61,12 +72,37 @@ int Gallery(const Options& options)
         Animation animation(*effect, moment.width, moment.height);
         animation.runUntil(moment.ticks);
         WritePng(animation.picture(), (dir / (std::string(effect->name) + ".png")).string());
-        std::printf("%s --size %dx%d --ticks %ld\n", effect->name, moment.width, moment.height, moment.ticks);
-        std::fflush(stdout);
+        PutOut(std::string(effect->name) + " --size " + std::to_string(moment.width) + "x" +
+               std::to_string(moment.height) + " --ticks " + std::to_string(moment.ticks) + "\n");
+        FlushOut();
         tiles.push_back({effect->name, sized ? animation.picture()
                                              : Resample(animation.picture(), TileWidth, TileHeight)});
     }
     WritePng(ContactSheet(tiles, SheetColumns), (dir / "gallery.png").string());
+}
+
+} // namespace
+
+int Gallery(const Options& options)
+{
+    const std::filesystem::path dir = options.text("out");
+    if (options.has("size"))
+        options.size(); // a bad size is refused before any folder is made
+
+    const std::vector<std::filesystem::path> made = missingFolders(dir);
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    try {
+        if (error)
+            throw std::runtime_error("cannot make the folder " + dir.string() + ": " + error.message());
+        drawGallery(dir, options);
+    } catch (...) {
+        // What the gallery made and left empty goes again; a folder that
+        // holds pictures by now keeps them.
+        for (const std::filesystem::path& folder : made)
+            std::filesystem::remove(folder, error);
+        throw;
+    }
     return 0;
 }
 

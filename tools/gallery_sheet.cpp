@@ -1,62 +1,14 @@
 #include "tools/gallery_sheet.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <stdexcept>
+
+#include <cairo.h>
 
 namespace arms {
 
 namespace {
-
-constexpr int GlyphWidth = 5;
-constexpr int GlyphHeight = 9; // rows 2..6 are the x-height, 7..8 the descenders
-constexpr int GlyphAdvance = GlyphWidth + 1;
-
-struct Glyph {
-    char letter;
-    std::array<const char*, GlyphHeight> rows;
-};
-
-// clang-format off
-constexpr Glyph Font[] = {
-    {'a', {".....", ".....", ".###.", "....#", ".####", "#...#", ".####", ".....", "....."}},
-    {'b', {"#....", "#....", "####.", "#...#", "#...#", "#...#", "####.", ".....", "....."}},
-    {'c', {".....", ".....", ".####", "#....", "#....", "#....", ".####", ".....", "....."}},
-    {'d', {"....#", "....#", ".####", "#...#", "#...#", "#...#", ".####", ".....", "....."}},
-    {'e', {".....", ".....", ".###.", "#...#", "#####", "#....", ".####", ".....", "....."}},
-    {'f', {"..##.", ".#...", "####.", ".#...", ".#...", ".#...", ".#...", ".....", "....."}},
-    {'g', {".....", ".....", ".####", "#...#", "#...#", "#...#", ".####", "....#", ".###."}},
-    {'h', {"#....", "#....", "####.", "#...#", "#...#", "#...#", "#...#", ".....", "....."}},
-    {'i', {"..#..", ".....", ".##..", "..#..", "..#..", "..#..", ".###.", ".....", "....."}},
-    {'j', {"...#.", ".....", "..##.", "...#.", "...#.", "...#.", "...#.", "#..#.", ".##.."}},
-    {'k', {"#....", "#....", "#..#.", "#.#..", "##...", "#.#..", "#..#.", ".....", "....."}},
-    {'l', {".##..", "..#..", "..#..", "..#..", "..#..", "..#..", ".###.", ".....", "....."}},
-    {'m', {".....", ".....", "##.#.", "#.#.#", "#.#.#", "#.#.#", "#.#.#", ".....", "....."}},
-    {'n', {".....", ".....", "####.", "#...#", "#...#", "#...#", "#...#", ".....", "....."}},
-    {'o', {".....", ".....", ".###.", "#...#", "#...#", "#...#", ".###.", ".....", "....."}},
-    {'p', {".....", ".....", "####.", "#...#", "#...#", "#...#", "####.", "#....", "#...."}},
-    {'q', {".....", ".....", ".####", "#...#", "#...#", "#...#", ".####", "....#", "....#"}},
-    {'r', {".....", ".....", "#.##.", "##..#", "#....", "#....", "#....", ".....", "....."}},
-    {'s', {".....", ".....", ".####", "#....", ".###.", "....#", "####.", ".....", "....."}},
-    {'t', {".#...", ".#...", "####.", ".#...", ".#...", ".#..#", "..##.", ".....", "....."}},
-    {'u', {".....", ".....", "#...#", "#...#", "#...#", "#..##", ".##.#", ".....", "....."}},
-    {'v', {".....", ".....", "#...#", "#...#", "#...#", ".#.#.", "..#..", ".....", "....."}},
-    {'w', {".....", ".....", "#...#", "#...#", "#.#.#", "#.#.#", ".#.#.", ".....", "....."}},
-    {'x', {".....", ".....", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", ".....", "....."}},
-    {'y', {".....", ".....", "#...#", "#...#", "#...#", "#...#", ".####", "....#", ".###."}},
-    {'z', {".....", ".....", "#####", "...#.", "..#..", ".#...", "#####", ".....", "....."}},
-    {' ', {".....", ".....", ".....", ".....", ".....", ".....", ".....", ".....", "....."}},
-};
-// clang-format on
-
-const Glyph& glyphOf(char c)
-{
-    for (const Glyph& g : Font)
-        if (g.letter == c)
-            return g;
-    throw std::invalid_argument(std::string("the label font has no '") + c + "'");
-}
 
 // Which source samples output sample k of `to` covers when `from` samples
 // are spread over the same length, and by how much each counts.
@@ -87,10 +39,10 @@ double channel(Pixel p, int c) { return static_cast<double>((p >> (8 * c)) & 0xf
 constexpr int Gap = 4;
 constexpr Pixel GapGrey = 0x404040;
 constexpr Pixel LabelGrey = 0xd8d8d8;
-constexpr int LabelPadding = 3; // font pixels above and below the text
 
-int labelScale(int tileHeight) { return std::max(1, tileHeight / 120); }
-int stripHeight(int scale) { return (GlyphHeight + 2 * LabelPadding) * scale; }
+// The strip beneath a tile: 15 pixels for tiles up to 239 high, and as much
+// again for every further 120.
+int stripHeight(int tileHeight) { return 15 * std::max(1, tileHeight / 120); }
 
 void fillRect(Raster& r, int x0, int y0, int w, int h, Pixel colour)
 {
@@ -136,21 +88,37 @@ Raster Resample(const Raster& from, int width, int height)
     return out;
 }
 
-int LabelWidth(std::string_view text, int scale)
+void DrawLabel(Raster& raster, int centreX, int top, int height, std::string_view text, Pixel colour)
 {
-    return text.empty() ? 0 : (static_cast<int>(text.size()) * GlyphAdvance - 1) * scale;
-}
-
-void DrawLabel(Raster& raster, int x, int y, int scale, std::string_view text, Pixel colour)
-{
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        const Glyph& g = glyphOf(text[k]);
-        const int left = x + static_cast<int>(k) * GlyphAdvance * scale;
-        for (int gy = 0; gy < GlyphHeight; ++gy)
-            for (int gx = 0; gx < GlyphWidth; ++gx)
-                if (g.rows[gy][gx] == '#')
-                    fillRect(raster, left + gx * scale, y + gy * scale, scale, scale, colour);
-    }
+    // Cairo's RGB24 is the raster's own layout: 32 bits a pixel, 0x00RRGGBB in
+    // native byte order, rows packed.
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(raster.row(0)), CAIRO_FORMAT_RGB24,
+                                            raster.width(), raster.height(), raster.width() * 4);
+    cairo_t* cr = cairo_create(surface);
+    cairo_rectangle(cr, 0, top, raster.width(), height);
+    cairo_clip(cr);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 0.6 * height);
+    cairo_set_source_rgb(cr, ((colour >> 16) & 0xff) / 255.0, ((colour >> 8) & 0xff) / 255.0,
+                         (colour & 0xff) / 255.0);
+    const std::string label(text);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, label.c_str(), &extents);
+    cairo_font_extents_t font;
+    cairo_font_extents(cr, &font);
+    // Centred across; the font's ascent and descent centred down, so that every
+    // label sits on the same baseline.
+    cairo_move_to(cr, centreX - (extents.x_advance / 2),
+                  top + ((height - (font.ascent + font.descent)) / 2) + font.ascent);
+    cairo_show_text(cr, label.c_str());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    // Cairo may set the byte RGB24 leaves unused; the raster's is always 0.
+    for (int y = std::max(top, 0); y < std::min(top + height, raster.height()); ++y)
+        for (Pixel* p = raster.row(y); p != raster.row(y) + raster.width(); ++p)
+            *p &= 0x00ffffffu;
 }
 
 Raster ContactSheet(const std::vector<Tile>& tiles, int columns)
@@ -166,8 +134,8 @@ Raster ContactSheet(const std::vector<Tile>& tiles, int columns)
     const int count = static_cast<int>(tiles.size());
     const int across = std::min(columns, count);
     const int down = (count + across - 1) / across;
-    const int scale = labelScale(tileHeight);
-    const int cellHeight = tileHeight + stripHeight(scale);
+    const int strip = stripHeight(tileHeight);
+    const int cellHeight = tileHeight + strip;
 
     Raster sheet(across * tileWidth + (across + 1) * Gap, down * cellHeight + (down + 1) * Gap);
     sheet.fill(GapGrey);
@@ -176,10 +144,8 @@ Raster ContactSheet(const std::vector<Tile>& tiles, int columns)
         const int top = Gap + (k / across) * (cellHeight + Gap);
         for (int y = 0; y < tileHeight; ++y)
             std::copy_n(tiles[k].picture.row(y), tileWidth, sheet.row(top + y) + left);
-        fillRect(sheet, left, top + tileHeight, tileWidth, stripHeight(scale), 0);
-        const std::string& label = tiles[k].label;
-        DrawLabel(sheet, left + (tileWidth - LabelWidth(label, scale)) / 2,
-                  top + tileHeight + LabelPadding * scale, scale, label, LabelGrey);
+        fillRect(sheet, left, top + tileHeight, tileWidth, strip, 0);
+        DrawLabel(sheet, left + tileWidth / 2, top + tileHeight, strip, tiles[k].label, LabelGrey);
     }
     return sheet;
 }

@@ -14,13 +14,10 @@ namespace arms {
 // the old picture it covers (an exact box filter for whole-number ratios).
 Raster Resample(const Raster& from, int width, int height);
 
-// Writes text in the sheet's 5 x 9 lower-case letter font, each font pixel
-// `scale` pixels square, the top left corner at (x, y); whatever falls
-// outside the raster is clipped. Throws std::invalid_argument naming a
-// character the font lacks (it has a-z and the space).
-void DrawLabel(Raster& raster, int x, int y, int scale, std::string_view text, Pixel colour);
-// How wide DrawLabel's text is.
-int LabelWidth(std::string_view text, int scale);
+// Writes text in a sans-serif font, anti-aliased, centred on centreX in the
+// strip of that height from row top down; whatever falls outside the raster
+// is clipped.
+void DrawLabel(Raster& raster, int centreX, int top, int height, std::string_view text, Pixel colour);
 
 struct Tile {
     std::string label;

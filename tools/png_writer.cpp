@@ -5,27 +5,38 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include "tools/output_file.h"
 
 namespace arms {
 
 namespace {
 
-struct File {
-    std::FILE* f;
-    ~File()
-    {
-        if (f)
-            std::fclose(f);
-    }
+// Where libpng's bytes go, and why the last write failed: libpng itself
+// only knows "Write Error".
+struct Sink {
+    std::FILE* stream;
+    int error = 0;
 };
 
 [[noreturn]] void pngError(png_structp, png_const_charp message) { throw std::runtime_error(message); }
 void pngWarning(png_structp, png_const_charp) {}
 
-void encode(const Raster& raster, std::FILE* f)
+void writeBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    Sink* sink = static_cast<Sink*>(png_get_io_ptr(png));
+    errno = 0;
+    if (std::fwrite(data, 1, length, sink->stream) != length) {
+        sink->error = errno ? errno : EIO;
+        png_error(png, "Write Error");
+    }
+}
+
+void flushBytes(png_structp) {}
+
+void encode(const Raster& raster, Sink& sink)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (!png)
@@ -39,7 +50,7 @@ void encode(const Raster& raster, std::FILE* f)
     if (!info)
         throw std::runtime_error("cannot start the PNG encoder");
 
-    png_init_io(png, f);
+    png_set_write_fn(png, &sink, writeBytes, flushBytes);
     png_set_IHDR(png, info, static_cast<png_uint_32>(raster.width()), static_cast<png_uint_32>(raster.height()),
                  8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -60,25 +71,16 @@ void encode(const Raster& raster, std::FILE* f)
 
 void WritePng(const Raster& raster, const std::string& path)
 {
-    const std::string partial = path + ".partial";
-    File file{std::fopen(partial.c_str(), "wb")};
-    if (!file.f)
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    OutputFile file(path);
+    Sink sink{file.stream()};
     try {
-        encode(raster, file.f);
-        const int closed = std::fclose(file.f);
-        file.f = nullptr;
-        if (closed != 0)
-            throw std::runtime_error(std::strerror(errno));
-    } catch (const std::exception& e) {
-        std::remove(partial.c_str());
-        throw std::runtime_error("cannot write " + path + ": " + e.what());
+        encode(raster, sink);
+    } catch (const std::runtime_error& e) {
+        if (sink.error != 0)
+            file.fail(sink.error);
+        throw OutputError(path, std::string("libpng: ") + e.what());
     }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        std::remove(partial.c_str());
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(err));
-    }
+    file.commit();
 }
 
 } // namespace arms

@@ -6,9 +6,9 @@
 
 namespace arms {
 
-// Writes the raster as an 8-bit RGB PNG. The file appears whole or not at
-// all: it is written beside the target and renamed into place. Throws
-// std::runtime_error naming the file and the reason.
+// Writes the raster as an 8-bit RGB PNG to an OutputFile: a file appears
+// whole or not at all, a device or a FIFO is written straight through. Throws
+// OutputError naming the file and the reason.
 void WritePng(const Raster& raster, const std::string& path);
 
 } // namespace arms

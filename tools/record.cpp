@@ -1,8 +1,5 @@
 #include "tools/record.h"
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +7,7 @@
 #include <string>
 
 #include "tools/animation.h"
+#include "tools/progress.h"
 #include "tools/record_output.h"
 
 namespace arms {
@@ -58,59 +56,6 @@ struct StopSignals {
     }
 };
 
-// Progress on stderr once the clip has taken a while: a percentage updated
-// in place on a terminal, otherwise a line every few seconds.
-class Progress {
-public:
-    Progress(std::string what, long frames)
-        : what_(std::move(what)), frames_(frames), terminal_(isatty(STDERR_FILENO) == 1),
-          start_(Clock::now()), last_(start_)
-    {
-    }
-
-    void done(long frames)
-    {
-        const Clock::time_point now = Clock::now();
-        const auto interval = terminal_ ? std::chrono::milliseconds(250) : std::chrono::milliseconds(5000);
-        if (now - start_ < std::chrono::seconds(1) || now - last_ < interval)
-            return;
-        last_ = now;
-        show(frames);
-    }
-
-    // Leaves the terminal's line complete (before an error or at the end).
-    void end(long frames)
-    {
-        if (!shown_)
-            return;
-        show(frames);
-        if (terminal_)
-            std::fputc('\n', stderr);
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-
-    void show(long frames)
-    {
-        const long percent = frames * 100 / frames_;
-        if (terminal_)
-            std::fprintf(stderr, "\rarms: recording %s: %ld%%", what_.c_str(), percent);
-        else
-            std::fprintf(stderr, "arms: recording %s: %ld%% (frame %ld of %ld)\n", what_.c_str(), percent, frames,
-                         frames_);
-        std::fflush(stderr);
-        shown_ = true;
-    }
-
-    std::string what_;
-    long frames_;
-    bool terminal_;
-    Clock::time_point start_;
-    Clock::time_point last_;
-    bool shown_ = false;
-};
-
 } // namespace
 
 long TicksBeforeFrame(long k, int fps) { return (2 * k * TicksPerSecond + fps) / (2L * fps); }
@@ -131,7 +76,7 @@ int Record(const Effect& effect, const Options& options)
     const StopSignals signals;
     Animation animation(effect, size.width, size.height);
     std::unique_ptr<ClipOutput> clip = OpenClip(out, size.width, size.height, fps);
-    Progress progress(out, frames);
+    Progress progress("recording " + out, "frame", frames);
     // Dropping the clip stops ffmpeg and removes the partial file.
     const auto abandon = [&](long framesDone) {
         progress.end(framesDone);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "tools/options.h"
+#include "tools/output_file.h"
 
 extern char** environ;
 
@@ -26,16 +28,7 @@ namespace {
 
 [[noreturn]] void cannotWrite(const std::string& path, const std::string& reason)
 {
-    throw std::runtime_error("cannot write " + path + ": " + reason);
-}
-
-void putInPlace(const std::string& partial, const std::string& path)
-{
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        std::remove(partial.c_str());
-        cannotWrite(path, std::strerror(err));
-    }
+    throw OutputError(path, reason);
 }
 
 bool endsWith(std::string_view s, std::string_view ending)
@@ -47,28 +40,12 @@ bool endsWith(std::string_view s, std::string_view ending)
 
 class Y4mClip : public ClipOutput {
 public:
-    Y4mClip(std::string path, int width, int height, int fps)
-        : path_(std::move(path)), partial_(path_ + ".partial"),
-          planes_(static_cast<std::size_t>(width) * height * 3)
+    Y4mClip(const std::string& path, int width, int height, int fps)
+        : file_(path), planes_(static_cast<std::size_t>(width) * height * 3)
     {
-        file_ = std::fopen(partial_.c_str(), "wb");
-        if (!file_)
-            cannotWrite(path_, std::strerror(errno));
         // 4:4:4 keeps every pixel's colour; the frame rate is whole frames a second.
-        if (std::fprintf(file_, "YUV4MPEG2 W%d H%d F%d:1 Ip A1:1 C444\n", width, height, fps) < 0) {
-            const int err = errno;
-            std::fclose(file_);
-            std::remove(partial_.c_str());
-            cannotWrite(path_, std::strerror(err));
-        }
-    }
-
-    ~Y4mClip() override
-    {
-        if (file_) {
-            std::fclose(file_);
-            std::remove(partial_.c_str());
-        }
+        if (std::fprintf(file_.stream(), "YUV4MPEG2 W%d H%d F%d:1 Ip A1:1 C444\n", width, height, fps) < 0)
+            file_.fail(errno);
     }
 
     void frame(const Raster& picture) override
@@ -84,29 +61,16 @@ public:
                 planes_[2 * area + k] = c.cr;
             }
         }
-        if (std::fputs("FRAME\n", file_) < 0 || std::fwrite(planes_.data(), 1, planes_.size(), file_) != planes_.size())
-            fail();
+        std::FILE* f = file_.stream();
+        if (std::fputs("FRAME\n", f) < 0 || std::fwrite(planes_.data(), 1, planes_.size(), f) != planes_.size())
+            file_.fail(errno);
     }
 
-    void finish() override
-    {
-        std::FILE* f = file_;
-        file_ = nullptr;
-        if (std::fclose(f) != 0) {
-            const int err = errno;
-            std::remove(partial_.c_str());
-            cannotWrite(path_, std::strerror(err));
-        }
-        putInPlace(partial_, path_);
-    }
+    void finish() override { file_.commit(); }
 
 private:
-    [[noreturn]] void fail() { cannotWrite(path_, std::strerror(errno)); }
-
-    std::string path_;
-    std::string partial_;
+    OutputFile file_;
     std::vector<std::uint8_t> planes_;
-    std::FILE* file_ = nullptr;
 };
 
 // ---- Lossless video through ffmpeg ----------------------------------------
@@ -152,35 +116,67 @@ std::string describeStatus(int status)
     return "ffmpeg failed";
 }
 
+} // namespace
+
+std::string SummariseFfmpeg(const std::string& messages, int status)
+{
+    // The system's own words for the cause, where ffmpeg quotes them: the
+    // one that comes first is what went wrong, the rest its echoes.
+    std::size_t first = std::string::npos;
+    std::string cause;
+    for (int e = 1; e < 200; ++e) {
+        const std::string words = std::strerror(e);
+        if (words.rfind("Unknown error", 0) == 0)
+            continue;
+        const std::size_t at = messages.find(words);
+        if (at < first) {
+            first = at;
+            cause = words;
+        }
+    }
+    if (cause.empty()) {
+        // Otherwise ffmpeg's last line, which says why it gave up.
+        const std::size_t end = messages.find_last_not_of(" \t\r\n");
+        if (end != std::string::npos) {
+            const std::size_t start = messages.find_last_of("\r\n", end);
+            cause = messages.substr(start == std::string::npos ? 0 : start + 1,
+                                    end + 1 - (start == std::string::npos ? 0 : start + 1));
+        }
+    }
+    return cause.empty() ? describeStatus(status) : "ffmpeg: " + cause;
+}
+
+namespace {
+
 class FfmpegClip : public ClipOutput {
 public:
-    FfmpegClip(std::string path, const std::string& ffmpeg, const Encoding& encoding, int width, int height,
-               int fps)
-        : path_(std::move(path)), partial_(path_ + ".partial"),
-          rgb_(static_cast<std::size_t>(width) * height * 3)
+    FfmpegClip(const std::string& path, const std::string& ffmpeg, const Encoding& encoding, int width,
+               int height, int fps)
+        : file_(path), rgb_(static_cast<std::size_t>(width) * height * 3)
     {
-        // Made here so that an unwritable place is reported before ffmpeg runs.
-        const int fd = open(partial_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0)
-            cannotWrite(path_, std::strerror(errno));
-        close(fd);
+        // What ffmpeg says goes to a file of its own, read when it fails,
+        // so that its lines never reach the terminal.
+        messages_ = memfd_create("ffmpeg-messages", MFD_CLOEXEC);
+        if (messages_ < 0)
+            cannotWrite(path, std::string("cannot keep ffmpeg's messages: ") + std::strerror(errno));
         try {
             spawn(ffmpeg, encoding, width, height, fps);
         } catch (...) {
-            std::remove(partial_.c_str());
+            close(messages_);
             throw;
         }
     }
 
     ~FfmpegClip() override
     {
-        if (pid_ <= 0)
-            return;
-        if (pipe_ >= 0)
-            close(pipe_);
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        std::remove(partial_.c_str());
+        if (pid_ > 0) {
+            if (pipe_ >= 0)
+                close(pipe_);
+            kill(pid_, SIGTERM);
+            reap();
+        }
+        if (messages_ >= 0)
+            close(messages_);
     }
 
     void frame(const Raster& picture) override
@@ -201,7 +197,7 @@ public:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
-                failed(errno == EPIPE ? describeStatus(reap()) : std::strerror(errno));
+                failed(errno == EPIPE ? trouble(reap()) : std::strerror(errno));
             data += n;
             left -= static_cast<std::size_t>(n);
         }
@@ -212,9 +208,11 @@ public:
         close(pipe_);
         pipe_ = -1;
         const int status = reap();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            failed(describeStatus(status));
-        putInPlace(partial_, path_);
+        // At its level "error" ffmpeg says nothing unless something failed,
+        // and a write that fails as it closes the file still ends it with 0.
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || lseek(messages_, 0, SEEK_END) > 0)
+            failed(trouble(status));
+        file_.commit();
     }
 
 private:
@@ -226,18 +224,25 @@ private:
                                          "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size.c_str(),
                                          "-r", rate.c_str(), "-i", "pipe:0"};
         argv.insert(argv.end(), encoding.codec.begin(), encoding.codec.end());
-        // "file:" keeps ffmpeg from reading a protocol into a name with a colon.
-        const std::string target = "file:" + partial_;
+        // "file:" keeps ffmpeg from reading a protocol into a name with a
+        // colon; a socket has no name to open and is handed over open.
+        constexpr int HandedOver = 3;
+        const std::string target = file_.writtenPath().empty() ? "pipe:" + std::to_string(HandedOver)
+                                                               : "file:" + file_.writtenPath();
         argv.push_back(target.c_str());
         argv.push_back(nullptr);
 
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
-            cannotWrite(path_, std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno));
+            cannotWrite(file_.path(), std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno));
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, messages_, 1);
+        posix_spawn_file_actions_adddup2(&actions, messages_, 2);
+        if (file_.writtenPath().empty())
+            posix_spawn_file_actions_adddup2(&actions, file_.descriptor(), HandedOver);
         // This process ignores SIGPIPE to see a stopped ffmpeg as EPIPE; the
         // child must not inherit that.
         posix_spawnattr_t attributes;
@@ -255,7 +260,7 @@ private:
         if (err != 0) {
             pid_ = 0;
             close(fds[1]);
-            cannotWrite(path_, "cannot start " + ffmpeg + ": " + std::strerror(err));
+            cannotWrite(file_.path(), "cannot start " + ffmpeg + ": " + std::strerror(err));
         }
         pipe_ = fds[1];
     }
@@ -269,19 +274,31 @@ private:
         return status;
     }
 
+    // What went wrong in ffmpeg, in one line.
+    std::string trouble(int status)
+    {
+        std::string text;
+        char buffer[4096];
+        if (lseek(messages_, 0, SEEK_SET) == 0) {
+            ssize_t n = 0;
+            while ((n = read(messages_, buffer, sizeof buffer)) > 0)
+                text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return SummariseFfmpeg(text, status);
+    }
+
     [[noreturn]] void failed(const std::string& reason)
     {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             reap();
         }
-        std::remove(partial_.c_str());
-        cannotWrite(path_, reason);
+        cannotWrite(file_.path(), reason);
     }
 
-    std::string path_;
-    std::string partial_;
+    OutputFile file_;
     std::vector<std::uint8_t> rgb_;
+    int messages_ = -1;
     pid_t pid_ = 0;
     int pipe_ = -1;
 };

@@ -1,9 +1,11 @@
 #pragma once
 // Where `arms record` sends its frames: a Y4M file it writes itself, or a
 // lossless video that the ffmpeg program encodes from raw frames on a pipe.
-// Either way the file appears whole or not at all: frames go to
-// FILE.partial, which is renamed into place by finish() and removed (ffmpeg
-// stopped first) when the output is dropped unfinished.
+// Either way the file goes through an OutputFile: it appears whole or not at
+// all, put in place by finish() and removed (ffmpeg stopped first) when the
+// output is dropped unfinished; a device, a FIFO or a socket is written
+// straight through. ffmpeg's own messages are kept from the terminal and
+// summed up in the one line of a failure.
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +30,11 @@ public:
 // Throws UsageError for another ending, std::runtime_error when the file
 // cannot be created or ffmpeg is needed and not on PATH.
 std::unique_ptr<ClipOutput> OpenClip(const std::string& path, int width, int height, int fps);
+
+// The one-line reason for a failed ffmpeg run, from what it printed and its
+// wait status: the system's words for the cause where ffmpeg quotes them,
+// otherwise its last line, otherwise how it ended.
+std::string SummariseFfmpeg(const std::string& messages, int status);
 
 // Studio-range Y'CbCr of an 0x00RRGGBB pixel by the BT.601 matrix, as Y4M
 // readers assume it: black is (16, 128, 128), white (235, 128, 128).

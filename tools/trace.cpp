@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "tools/animation.h"
+#include "tools/standard_output.h"
 
 namespace arms {
 
@@ -53,8 +54,10 @@ void RunTrace(const Effect& effect, int width, int height, long ticks, long skip
     EffectRun run(effect, canvas);
     const long last = skip + ticks;
     try {
-        for (long t = 1; t <= last; ++t) {
-            canvas.setMuted(t <= skip);
+        canvas.setMuted(true);
+        run.skip(skip);
+        canvas.setMuted(false);
+        for (long t = skip + 1; t <= last; ++t) {
             canvas.tick(t);
             run.tick();
             out(canvas.text());
@@ -62,6 +65,16 @@ void RunTrace(const Effect& effect, int width, int height, long ticks, long skip
         }
     } catch (const FatalError&) {
         out(canvas.text());
+        throw;
+    }
+}
+
+void PrintTrace(const Effect& effect, int width, int height, long ticks, long skip)
+{
+    try {
+        RunTrace(effect, width, height, ticks, skip, [](const std::string& text) { PutOut(text); });
+    } catch (const FatalError& e) {
+        PutOut(e.name() + "\n");
         throw;
     }
 }

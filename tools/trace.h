@@ -51,10 +51,14 @@ private:
 namespace arms {
 
 // Activation on a width x height surface, then ticks skip + 1 .. skip + ticks
-// (the skipped ones run in full but print nothing). Each tick's text is handed
+// (skipped as SkipTicks skips them, printing nothing). Each tick's text is handed
 // to `out` as soon as the tick ends, and what a fatal error interrupted is
 // handed over before the error propagates.
 void RunTrace(const Effect& effect, int width, int height, long ticks, long skip,
               const std::function<void(const std::string&)>& out);
+
+// RunTrace onto stdout, every write checked (standard_output.h). A fatal
+// error ends the trace with a line naming it, and then propagates.
+void PrintTrace(const Effect& effect, int width, int height, long ticks, long skip);
 
 } // namespace arms

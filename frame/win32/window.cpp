@@ -12,8 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "canvas/tracked_canvas.h"
+#include <memory>
+
 #include "frame/pacing.h"
+#include "frame/presentation.h"
 #include "frame/run_stats.h"
 #include "frame/win32/screensaver.h"
 
@@ -121,7 +123,7 @@ struct FormWindow {
     const Effect& effect;
     Mode mode;
     HWND hwnd = nullptr; // Form1, or the preview's host window
-    std::optional<TrackedCanvas> canvas; // from the first activation on
+    std::unique_ptr<Presentation> presentation; // from the first activation on
     SceneState scene;
     Pacer ticks{TickPeriod, 0};
     Pacer frames{NanosecondsPerSecond / 60, 0};
@@ -132,7 +134,7 @@ struct FormWindow {
     bool ended = false;
 };
 
-// Sends the part of the raster to the window.
+// Sends a part of the raster to the window.
 void blit(HDC dc, const Raster& raster, PixelRect part)
 {
     BITMAPINFO info{};
@@ -147,38 +149,37 @@ void blit(HDC dc, const Raster& raster, PixelRect part)
                       0, static_cast<UINT>(part.height), raster.row(part.y), &info, DIB_RGB_COLORS);
 }
 
-void present(FormWindow& w)
-{
-    const PixelRect part = w.canvas->takeChanged();
-    if (part.empty())
-        return;
-    const Nanoseconds start = MonotonicNow();
-    const HDC dc = GetDC(w.hwnd);
-    blit(dc, w.canvas->picture(), part);
-    ReleaseDC(w.hwnd, dc);
-    GdiFlush();
-    w.stats.presented(MonotonicNow() - start, static_cast<long>(part.width) * part.height);
-}
+// The frames to the window through GDI, from the painting thread: each
+// call takes a device context of its own, so the window's thread can paint
+// at the same time.
+class GdiSender : public FrameSender {
+public:
+    explicit GdiSender(HWND hwnd) : hwnd_(hwnd) {}
 
-// The platform's repaint: from the raster whatever the drawing mode, so a
-// window passing over the picture never takes part of it away.
-void paint(FormWindow& w)
-{
-    PAINTSTRUCT ps;
-    const HDC dc = BeginPaint(w.hwnd, &ps);
-    if (w.canvas) {
-        const Raster& raster = w.canvas->picture();
-        const int left = std::max<int>(ps.rcPaint.left, 0);
-        const int top = std::max<int>(ps.rcPaint.top, 0);
-        const int right = std::min<int>(ps.rcPaint.right, raster.width());
-        const int bottom = std::min<int>(ps.rcPaint.bottom, raster.height());
-        if (right > left && bottom > top)
-            blit(dc, raster, PixelRect{left, top, right - left, bottom - top});
-    } else {
-        FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    PixelSize surfaceSize() override
+    {
+        RECT area{};
+        GetClientRect(hwnd_, &area);
+        return {std::max<int>(area.right, 1), std::max<int>(area.bottom, 1)};
     }
-    EndPaint(w.hwnd, &ps);
-}
+
+    bool send(const Raster& raster, const Damage& changed) override
+    {
+        const HDC dc = GetDC(hwnd_);
+        if (!dc)
+            return true; // the window is going; nothing more will be shown
+        for (const PixelRect& part : changed.rectangles())
+            blit(dc, raster, part);
+        GdiFlush();
+        ReleaseDC(hwnd_, dc);
+        return true;
+    }
+
+    bool anyThread() const override { return true; }
+
+private:
+    HWND hwnd_;
+};
 
 // The screensaver's ending on input: any key or button, or the mouse moved
 // clearly away from where it was first seen.
@@ -237,18 +238,17 @@ LRESULT CALLBACK formProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             return TRUE;
         }
         break;
-    case WM_ERASEBKGND:
-        // WM_PAINT paints every pixel from the raster; erasing first would flicker.
-        return w->canvas ? 1 : DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_PAINT:
-        paint(*w);
-        return 0;
+        // The platform's repaint fills with black (the class's brush); the
+        // next frame then sends the whole picture again, whatever the
+        // drawing mode, so a window passing over it never takes part away.
+        if (w->presentation)
+            w->presentation->markAllChanged();
+        break;
     case WM_SIZE:
-        // The scene keeps the size it read at activation; only the raster follows.
-        if (w->canvas && wParam != SIZE_MINIMIZED && LOWORD(lParam) > 0 && HIWORD(lParam) > 0) {
-            w->canvas->resize(LOWORD(lParam), HIWORD(lParam));
-            w->canvas->markAllChanged();
-        }
+        // The scene keeps the size it read at activation; only the picture follows.
+        if (w->presentation && wParam != SIZE_MINIMIZED && LOWORD(lParam) > 0 && HIWORD(lParam) > 0)
+            w->presentation->resize(LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_DESTROY:
         // A close of any kind (WM_CLOSE, Alt+F4) and a preview's host
@@ -267,7 +267,7 @@ const wchar_t* registerFormClass()
     static const wchar_t* const name = L"ArmsForm1";
     WNDCLASSEXW c{};
     c.cbSize = sizeof c;
-    c.style = CS_DBLCLKS | CS_OWNDC;
+    c.style = CS_DBLCLKS;
     c.lpfnWndProc = formProcedure;
     c.hInstance = GetModuleHandleW(nullptr);
     c.hIcon = LoadIconW(c.hInstance, MAKEINTRESOURCEW(IconResource));
@@ -348,17 +348,18 @@ int fatal(FormWindow& w, const FatalError& error)
 // window is gone.
 int runForm(FormWindow& w)
 {
-    RECT area{};
-    GetClientRect(w.hwnd, &area);
-    w.canvas.emplace(std::max<int>(area.right, 1), std::max<int>(area.bottom, 1));
+    auto sender = std::make_unique<GdiSender>(w.hwnd);
+    const PixelSize size = sender->surfaceSize();
+    w.presentation = std::make_unique<Presentation>(std::move(sender), size.width, size.height);
+    Canvas& canvas = w.presentation->canvas();
     try {
         // The activation: once, now that the window is shown, before any tick.
-        InitialiseScene(w.effect, w.scene, w.canvas->SurfaceWidth(), w.canvas->SurfaceHeight());
+        InitialiseScene(w.effect, w.scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
     } catch (const FatalError& e) {
         return fatal(w, e);
     }
-    w.canvas->markAllChanged();
-    present(w);
+    w.presentation->markAllChanged();
+    w.presentation->present();
 
     TickTimer timer;
     if (!timer.running()) {
@@ -384,7 +385,7 @@ int runForm(FormWindow& w)
         if (!w.ticks.due(now + TickSlack))
             continue;
         try {
-            ArmTick(w.effect, w.scene, *w.canvas);
+            ArmTick(w.effect, w.scene, canvas);
         } catch (const FatalError& e) {
             return fatal(w, e);
         }
@@ -392,17 +393,17 @@ int runForm(FormWindow& w)
         w.ticks.advance(now);
         w.stats.ticked();
         if (w.mode == Mode::Preview && w.resends.due(now)) {
-            w.canvas->markAllChanged();
+            w.presentation->markAllChanged();
             w.resends.advance(now);
         }
-        if (w.frames.due(now)) {
-            present(w);
-            now = MonotonicNow();
+        // The hand-over of a frame is a swap of two lists; when the frame
+        // before is still being painted, the next tick tries again.
+        if (w.frames.due(now) && w.presentation->present())
             w.frames.advance(now);
+        if (w.statsWanted) {
+            w.stats.presented(w.presentation->takeTally());
+            w.stats.report(now, w.scene.Phase, static_cast<long>(w.presentation->width()) * w.presentation->height());
         }
-        if (w.statsWanted)
-            w.stats.report(now, w.scene.Phase,
-                           static_cast<long>(w.canvas->picture().width()) * w.canvas->picture().height());
     }
 }
 

@@ -116,6 +116,7 @@ Effect probe(const char* summary, Point (*root)(const SceneState&, int), double 
         .summary = summary,
         .arms = 1,
         .segments = 4,
+        .stroke = trailFillY ? Stroke::Ribbon : Stroke::Chained,
         .trailFillY = trailFillY,
         .surfaceMode = SurfaceMode::Nothing,
         .passes = std::nullopt,

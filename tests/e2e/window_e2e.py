@@ -440,6 +440,30 @@ def case_sigterm(processes, path):
     check_quiet_end(program, "SIGTERM")
 
 
+def case_closed_stderr(processes, path):
+    """Started with stderr closed and ARMS_STATS=1: the stats lines go nowhere,
+    never into the display connection, and SIGTERM still ends the program."""
+    x = XServer(processes)
+    process = processes.start([path], env=dict(x.env, ARMS_STATS="1"), stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, preexec_fn=lambda: os.close(2))
+
+    def shown():
+        check(process.poll() is None, f"ended with status {process.returncode} before its window showed")
+        return find_window(x, timeout=0)
+
+    poll("the window to show", shown)
+    time.sleep(2 * SETTLE)  # two stats lines' worth
+    check(process.poll() is None, f"ended by itself with status {process.returncode}")
+    process.send_signal(signal.SIGTERM)
+    start = time.monotonic()
+    try:
+        status = process.wait(HANG)
+    except subprocess.TimeoutExpired:
+        raise Failure("SIGTERM did not end it: its stats went into the display connection")
+    log(f"SIGTERM: status {status} after {time.monotonic() - start:.3f} s")
+    check(status == 0, f"exit status {status}")
+
+
 def case_refusals(processes, path):
     """No display to be had: one line on stderr naming it, status 1, at once."""
     x = XServer(processes)
@@ -518,6 +542,20 @@ def case_depths(processes, path):
         double_click(x)
         check_quiet_end(program, f"{depth} bits: double-click")
         x.end()
+    # A lent window of 10 bits a channel, which SDL has no surface for either.
+    x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x30"))
+    lent = HostWindow(processes, x)
+    program = Program(processes, path, dict(x.env, XSCREENSAVER_WINDOW=lent.id), ["steady"])
+    lw, lh = HOST_SIZE
+
+    def lent_bar_shown():
+        check(program.running(), f"ended on a lent window of 30 bits: {program.stderr()}")
+        return screen_colour(x, (lw // 2 + lw // 10, lh // 2)) == PROBE_COLOUR
+
+    poll("the bar in the lent window at 30 bits", lent_bar_shown)
+    program.process.send_signal(signal.SIGTERM)
+    check_quiet_end(program, "30 bits, lent window: SIGTERM")
+    x.end()
     x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x8"))
     program = Program(processes, path, x.env, ["steady"])
     status, took = program.wait_exit()
@@ -751,6 +789,143 @@ def case_window_manager_starting(processes, path):
         x.end()
 
 
+# ---- Wayland ------------------------------------------------------------------
+
+# The compositor's output, a window on the Xvfb of a size of its own.
+WESTON_OUTPUT = (1024, 640)
+
+
+class Weston:
+    """Weston nested in an X server (its x11 backend) as the only display the program gets: no DISPLAY, no
+    XWayland. Its headless backend has no seat, which SDL's Wayland driver does not survive."""
+
+    def __init__(self, processes, x=None):
+        """On x; headless (no output, no seat) without."""
+        check(shutil.which("weston"), "missing weston (./build.sh test installs it)")
+        self.runtime = tempfile.TemporaryDirectory()
+        os.chmod(self.runtime.name, 0o700)
+        socket = "arms-wayland"
+        backend = "x11" if x else "headless"
+        self.process = processes.start(
+            ["weston", f"--backend={backend}-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
+             f"--socket={socket}", f"--width={WESTON_OUTPUT[0]}", f"--height={WESTON_OUTPUT[1]}"],
+            env=dict(x.env if x else clean_env(), XDG_RUNTIME_DIR=self.runtime.name),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def output_window():
+            for line in x.run("xwininfo", "-root", "-children").splitlines():
+                if '"Weston Compositor' in line:
+                    return line.split()[0]
+            return None
+
+        def up():
+            check(self.process.poll() is None, "weston ended as it started")
+            return os.path.exists(os.path.join(self.runtime.name, socket)) and (output_window() if x else "none")
+
+        self.output = poll("weston's output", up, timeout=HANG * 2)
+        # The libraries SDL loads for Wayland keep allocations of theirs to the
+        # end and are unloaded before the leak check, which can then name no
+        # library to pass them by: no leak check there.
+        sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        self.env = clean_env(XDG_RUNTIME_DIR=self.runtime.name, WAYLAND_DISPLAY=socket, ASAN_OPTIONS=sanitizer)
+
+
+def case_wayland(processes, path):
+    """On Wayland alone: full screen on the output, drawing, no notes of the libraries; the double-click ends it,
+    status 0; the compositor ending ends it with one line, status 1."""
+    x = XServer(processes)
+    weston = Weston(processes, x)
+    w, h = WESTON_OUTPUT
+    # Only an X display can lend a window: here the variable is nothing.
+    env = dict(weston.env, ARMS_STATS="1", XSCREENSAVER_WINDOW="0x1234")
+    # The compositor draws the pointer into its output: away from the corners
+    # (it follows only motion that starts inside its window).
+    x.run("xdotool", "mousemove", "100", "100", "sleep", "0.2", "mousemove", str(w // 2), str(h * 3 // 4))
+    program = Program(processes, path, env)
+
+    def drawn():
+        """The picture about the centre, and the desktop (its panel along the top, its grey background) gone."""
+        check(program.running(), f"{program.name} ended on Wayland: {program.stderr()}")
+        shot = Shot(x, weston.output)
+        return shot.lit(0, 0, w, 32) == 0 and shot.lit(w // 2 - 100, h // 2 - 100, w // 2 + 100, h // 2 + 100) > 1000
+
+    poll("the picture on the compositor's output", drawn)
+    time.sleep(SETTLE)
+    shot = Shot(x, weston.output)
+    check((shot.width, shot.height) == WESTON_OUTPUT, f"weston's output is {shot.width}x{shot.height}")
+    # Over the desktop's panel along the top and its background: full screen.
+    panel = shot.lit(0, 0, w, 32)
+    corners = [shot.lit(left, top, left + 16, top + 16) for left, top in ((0, 0), (w - 16, 0), (0, h - 16),
+                                                                          (w - 16, h - 16))]
+    log(f"nested output: {shot.lit(0, 0, w, h)} painted pixels, {panel} along the top, corners {corners}")
+    check(panel == 0 and corners == [0, 0, 0, 0], "the desktop shows around the window: not full screen")
+    program.wait_stats(2)
+    report_tick_rate(program)
+    check(all("ticks/s" in l for l in program.stderr()), f"unexpected stderr: {program.stderr()}")
+    double_click(x, (w // 3, h // 3))
+    status, took = program.wait_exit()
+    log(f"double-click: status {status} after {took:.3f} s")
+    check(status == 0, f"double-click: exit status {status}")
+
+    program = Program(processes, path, weston.env)
+    poll("the picture again", drawn)
+    weston.process.terminate()
+    status, took = program.wait_exit()
+    lines = program.stderr()
+    log(f"compositor ended: status {status} after {took:.3f} s: {lines}")
+    check(status == 1, f"compositor ended: exit status {status}")
+    check(lines == [f'{program.name}: lost the connection to the Wayland display "arms-wayland"'],
+          f"compositor ended: stderr {lines}")
+
+
+def case_wayland_refusals(processes, path):
+    """A compositor SDL's Wayland driver cannot start on (no seat), or one that stops answering and ends as the
+    program starts: one line naming it, status 1, no crash."""
+    headless = Weston(processes)
+    frozen = Weston(processes)
+    frozen.process.send_signal(signal.SIGSTOP)
+
+    def end_frozen(program):
+        time.sleep(0.3)
+        check(program.running(), f"ended while the compositor was stopped: {program.stderr()}")
+        frozen.process.kill()
+
+    table = [
+        ("headless, no seat", headless.env, None, "no seat"),
+        ("stopped, then ended", frozen.env, end_frozen, 'Wayland display "arms-wayland"'),
+    ]
+    for what, env, meanwhile, named in table:
+        program = Program(processes, path, env)
+        if meanwhile:
+            meanwhile(program)
+        status, took = program.wait_exit()
+        lines = program.stderr()
+        log(f"{what}: status {status} after {took:.3f} s: {lines}")
+        check(status == 1, f"{what}: exit status {status} (negative: killed by that signal)")
+        check(len(lines) == 1 and lines[0].startswith(program.name + ": ") and named in lines[0],
+              f"{what}: stderr is not one line naming {named!r}: {lines}")
+
+
+def case_wayland_colour(processes, path):
+    """On Wayland alone the probe's bar shows in its colour, where the raster has it."""
+    x = XServer(processes)
+    weston = Weston(processes, x)
+    w, h = WESTON_OUTPUT
+    program = Program(processes, path, weston.env, ["steady"])
+    on_bar = (w // 2 + w // 10, h // 2)
+
+    def shown():
+        check(program.running(), f"{program.name} ended on Wayland: {program.stderr()}")
+        return screen_colour(x, on_bar) == PROBE_COLOUR
+
+    poll(f"the bar in {PROBE_COLOUR} on the compositor's output", shown)
+    above = screen_colour(x, (on_bar[0], on_bar[1] - 20))
+    log(f"on the bar {screen_colour(x, on_bar)}, above it {above}")
+    check(above == (0, 0, 0), f"above the bar: {above}")
+    double_click(x, (w // 3, h // 3))
+    check_quiet_end(program, "double-click")
+
+
 # ---- Two monitors -------------------------------------------------------------
 
 DUMMY_DRIVER = "/usr/lib/xorg/modules/drivers/dummy_drv.so"
@@ -971,6 +1146,7 @@ CASES = {
     "window_manager": case_window_manager,
     "close": case_close,
     "sigterm": case_sigterm,
+    "closed_stderr": case_closed_stderr,
     "refusals": case_refusals,
     "server_killed": case_server_killed,
     "server_lost_starting": case_server_lost_starting,
@@ -986,6 +1162,9 @@ CASES = {
     "window_manager_starting": case_window_manager_starting,
     "window_manager_deaf": case_window_manager_deaf,
     "monitors": case_monitors,
+    "wayland": case_wayland,
+    "wayland_colour": case_wayland_colour,
+    "wayland_refusals": case_wayland_refusals,
     "host": case_host,
     "host_clicks": case_host_clicks,
     "host_gone": case_host_gone,

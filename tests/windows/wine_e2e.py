@@ -165,14 +165,14 @@ def case_preview(processes, scratch, path):
     hwnd, left, top, width, height = (int(v) for v in line)
     log(f"host window {hwnd} at {left},{top}, {width} x {height}")
     saver = wine.start(path, "/p", str(hwnd))
-    time.sleep(SETTLE * 2)
+    time.sleep(SETTLE)
     check(saver.running(), f"/p ended early: {saver.stderr()}")
     shot = Shot(x)
     inside = shot.lit(left, top, left + width, top + height)
-    centre = shot.lit(left + width // 2 - 40, top + height // 2 - 40, left + width // 2 + 40, top + height // 2 + 40)
     outside = shot.lit(0, 0, shot.width, shot.height) - inside
-    log(f"preview: {inside} painted pixels in the host's window, {centre} near its centre, {outside} outside")
-    check(centre > 100, "little or nothing painted around the preview's centre")
+    log(f"preview: {inside} painted pixels in the host's window, {outside} outside")
+    # Not the centre: at this size quendle's arms swing off it within seconds.
+    check(inside > 500, "little or nothing painted in the host's window")
     check(outside == 0, "painted outside the host's window")
     host.stdin.write("close\n")
     host.stdin.close()
