@@ -68,10 +68,10 @@ build_web() { # build_web [cmake options...]
   cmake --build build-web -j "$(jobs)"
 }
 
-build_windows() { # each architecture built, and its ZIP made
+build_windows() { # build_windows [cmake options...]: each architecture built, and its ZIP made
   local arch
   for arch in "${WINDOWS_ARCHITECTURES[@]}"; do
-    build "build-windows-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-windows-$arch.cmake
+    build "build-windows-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-windows-$arch.cmake "$@"
     (cd "build-windows-$arch" && cpack -G ZIP >/dev/null)
   done
 }
@@ -94,8 +94,8 @@ case "${1:-}" in
     # The browser build, held to the native tool.
     build_web -DARMS_NATIVE_TOOL="$PWD/build/tools/arms"
     (cd build-web && ctest --output-on-failure -j "$(jobs)")
-    # Both Windows builds, under Wine.
-    build_windows
+    # Both Windows builds, under Wine, held to the native tool.
+    build_windows -DARMS_NATIVE_TOOL="$PWD/build/tools/arms"
     for arch in "${WINDOWS_ARCHITECTURES[@]}"; do
       (cd "build-windows-$arch" && ctest --output-on-failure -j "$(jobs)")
     done
