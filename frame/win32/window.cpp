@@ -421,6 +421,8 @@ int run(const Effect& effect, Mode mode, HWND host = nullptr)
         return 1;
     }
     const int status = runForm(w);
+    // The painting thread done before the window it paints on goes.
+    w.presentation.reset();
     if (!host && !w.ended)
         DestroyWindow(w.hwnd);
     return status;
