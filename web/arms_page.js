@@ -55,6 +55,7 @@
       this.handle = 0;
       this.context = canvas.getContext("2d", { alpha: false });
       this.ended = false;
+      this.broken = false;
       this.ticksThisSecond = 0;
       this.framesThisSecond = 0;
       this.presentMs = 0;
@@ -93,6 +94,11 @@
         this.stillLeft = stillTicks;
       } else {
         m._arms_view_resize(this.handle, width, height);
+        this.checkEnded();
+        // A raster that could not follow is shown no more.
+        this.broken = this.ended;
+        if (this.broken)
+          return;
       }
       // A new size clears the canvas: the whole picture goes back at once.
       this.canvas.width = width;
@@ -131,7 +137,7 @@
 
     present() {
       const m = this.module;
-      if (!this.handle)
+      if (!this.handle || this.broken)
         return;
       const start = performance.now();
       if (!m._arms_view_take_changed(this.handle))

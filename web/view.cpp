@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,11 @@ EMSCRIPTEN_KEEPALIVE ArmsView* arms_view_open(int effect, int width, int height)
     if (effect < 0 || effect >= static_cast<int>(all.size()) || width < 1 || height < 1 || width > MaxSide ||
         height > MaxSide)
         return nullptr;
-    return new ArmsView(*all[effect], width, height);
+    try {
+        return new ArmsView(*all[effect], width, height);
+    } catch (const std::bad_alloc&) {
+        return nullptr; // more memory than the browser gives
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE int arms_view_run_due(ArmsView* view, double now, double stopAt)
@@ -108,8 +113,14 @@ EMSCRIPTEN_KEEPALIVE void arms_view_resize(ArmsView* view, int width, int height
 {
     if (width < 1 || height < 1 || width > MaxSide || height > MaxSide)
         return;
-    if (width != view->canvas.picture().width() || height != view->canvas.picture().height())
+    if (width == view->canvas.picture().width() && height == view->canvas.picture().height())
+        return;
+    try {
         view->canvas.resize(width, height);
+    } catch (const std::bad_alloc&) {
+        view->error = std::string(view->effect.name) + ": no memory for a surface of " + std::to_string(width) +
+                      "x" + std::to_string(height) + " pixels";
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE int arms_view_take_changed(ArmsView* view)
