@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
   cmake g++ make pkg-config
-  libsdl2-dev libwayland-dev libpng-dev libcairo2-dev libgtest-dev libbenchmark-dev
+  libsdl2-dev libxext-dev libwayland-dev libpng-dev libcairo2-dev libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-utils x11-apps x11-xserver-utils xdotool openbox imagemagick python3
   xserver-xorg-core xserver-xorg-video-dummy

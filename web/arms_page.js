@@ -140,20 +140,37 @@
       if (!this.handle || this.broken)
         return;
       const start = performance.now();
-      if (!m._arms_view_take_changed(this.handle))
+      const parts = m._arms_view_take_changed(this.handle);
+      if (!parts)
         return;
-      const x = m._arms_view_part(this.handle, 0);
-      const y = m._arms_view_part(this.handle, 1);
-      const width = m._arms_view_part(this.handle, 2);
-      const height = m._arms_view_part(this.handle, 3);
+      const h = this.handle;
+      const x = m._arms_view_bounds(h, 0);
+      const y = m._arms_view_bounds(h, 1);
+      const width = m._arms_view_bounds(h, 2);
+      const height = m._arms_view_bounds(h, 3);
       // The bytes are read where the module keeps them; the memory may have
       // grown since the last frame, so the view onto it is made afresh.
-      const bytes = new Uint8ClampedArray(m.HEAPU8.buffer, m._arms_view_rgba(this.handle), width * height * 4);
+      const bytes = new Uint8ClampedArray(m.HEAPU8.buffer, m._arms_view_rgba(h), width * height * 4);
+      const image = new ImageData(bytes, width, height);
       const painted = performance.now();
-      this.context.putImageData(new ImageData(bytes, width, height), x, y);
+      let shown = 0;
+      if (parts === 1) {
+        this.context.putImageData(image, x, y);
+        shown = width * height;
+      } else {
+        // Only the parts: between them the buffer holds nothing of the picture.
+        for (let k = 0; k < parts; ++k) {
+          const partWidth = m._arms_view_part(h, k, 2);
+          const partHeight = m._arms_view_part(h, k, 3);
+          const left = m._arms_view_part(h, k, 0) - x;
+          const top = m._arms_view_part(h, k, 1) - y;
+          this.context.putImageData(image, x, y, left, top, partWidth, partHeight);
+          shown += partWidth * partHeight;
+        }
+      }
       const end = performance.now();
       this.framesThisSecond += 1;
-      this.pixelsShown += width * height;
+      this.pixelsShown += shown;
       this.presentMs += end - start;
       this.putMs += end - painted;
     }
