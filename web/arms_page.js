@@ -281,6 +281,7 @@
         paused = resolve;
       });
     let statsSince = performance.now();
+    let first = 0;
 
     const frame = () => {
       const views = arms.views;
@@ -295,8 +296,13 @@
             console.log(`${v.name}: still after ${v.where().ticks} ticks at ${v.canvas.width}x${v.canvas.height}`);
         }
       } else if (!paused) {
-        // Each view its share of the budget, so that a slow one cannot starve the rest.
-        views.forEach((v, k) => v.runDue(start, start + (FrameBudgetMs * (k + 1)) / views.length));
+        // Each view its share of the budget, so that a slow one cannot starve
+        // the rest, and a different one first every frame, so that none is
+        // always left what the others did not use.
+        const n = views.length;
+        for (let k = 0; k < n; ++k)
+          views[(k + first) % n].runDue(start, start + (FrameBudgetMs * (k + 1)) / n);
+        first = (first + 1) % n;
       }
       for (const v of views)
         v.present();
