@@ -20,10 +20,25 @@ double TurningSpreadHeading(const SceneState& s, int i, double turnDivisor)
     return (s.Phase / turnDivisor) + ((((A + 1) * PiApprox) * i) / A);
 }
 
+namespace {
+
+// n to a whole power, the value std::pow gives: both are exact for the small
+// whole numbers of a bend (the golden traces check every effect's). The
+// products spare a call per segment.
+double wholePower(int n, int exponent)
+{
+    double power = 1;
+    for (int k = 0; k < exponent; ++k)
+        power *= n;
+    return power;
+}
+
+} // namespace
+
 double BendStep(const Bend& bend, double wave, const SceneState& s, int j)
 {
-    return (((std::sin(wave) * bend.amplitude) * s.Phase) * std::pow(j, bend.jExponent)) /
-           std::pow(s.SegmentCount, bend.sExponent);
+    return (((std::sin(wave) * bend.amplitude) * s.Phase) * wholePower(j, bend.jExponent)) /
+           wholePower(s.SegmentCount, bend.sExponent);
 }
 
 double WaveAlongArm(const SceneState& s, int j, double offset)
@@ -31,10 +46,19 @@ double WaveAlongArm(const SceneState& s, int j, double offset)
     return ((2 * PiApprox * j) / s.SegmentCount) + offset;
 }
 
+double DriftRate(double t)
+{
+    return 2 + (1.5 * std::sin(t));
+}
+
+double DriftingWaveOffset(const SceneState& s, int i, double rate)
+{
+    return ((i * s.Phase) / 50) * rate;
+}
+
 double DriftingWaveOffset(const SceneState& s, int i)
 {
-    const double t = s.Phase;
-    return ((i * t) / 50) * (2 + (1.5 * std::sin(t)));
+    return DriftingWaveOffset(s, i, DriftRate(s.Phase));
 }
 
 double SegmentLength(const SceneState& s, int heightDivisor)

@@ -46,8 +46,11 @@ double BendStep(const Bend& bend, double wave, const SceneState& s, int j);
 // ((2 pi' j) / S) + offset: a wave of one period along the arm.
 double WaveAlongArm(const SceneState& s, int j, double offset);
 
-// ((i t) / 50) (2 + 1.5 sin t): the offset that lets arm i's wave run i times
-// as fast as arm 1's, fifty times slower than i t would.
+// ((i t) / 50) rate, rate = DriftRate(t) = 2 + (1.5 sin t): the offset that
+// lets arm i's wave run i times as fast as arm 1's, fifty times slower than
+// i t would.
+double DriftRate(double t);
+double DriftingWaveOffset(const SceneState& s, int i, double rate);
 double DriftingWaveOffset(const SceneState& s, int i);
 
 // S4, the wave along the arm offset by t: travelling with the phase, the same
