@@ -542,6 +542,20 @@ def case_depths(processes, path):
         double_click(x)
         check_quiet_end(program, f"{depth} bits: double-click")
         x.end()
+    # A lent window of 10 bits a channel, which SDL has no surface for either.
+    x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x30"))
+    lent = HostWindow(processes, x)
+    program = Program(processes, path, dict(x.env, XSCREENSAVER_WINDOW=lent.id), ["steady"])
+    lw, lh = HOST_SIZE
+
+    def lent_bar_shown():
+        check(program.running(), f"ended on a lent window of 30 bits: {program.stderr()}")
+        return screen_colour(x, (lw // 2 + lw // 10, lh // 2)) == PROBE_COLOUR
+
+    poll("the bar in the lent window at 30 bits", lent_bar_shown)
+    program.process.send_signal(signal.SIGTERM)
+    check_quiet_end(program, "30 bits, lent window: SIGTERM")
+    x.end()
     x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x8"))
     program = Program(processes, path, x.env, ["steady"])
     status, took = program.wait_exit()
@@ -785,15 +799,17 @@ class Weston:
     """Weston nested in an X server (its x11 backend) as the only display the program gets: no DISPLAY, no
     XWayland. Its headless backend has no seat, which SDL's Wayland driver does not survive."""
 
-    def __init__(self, processes, x):
+    def __init__(self, processes, x=None):
+        """On x; headless (no output, no seat) without."""
         check(shutil.which("weston"), "missing weston (./build.sh test installs it)")
         self.runtime = tempfile.TemporaryDirectory()
         os.chmod(self.runtime.name, 0o700)
         socket = "arms-wayland"
+        backend = "x11" if x else "headless"
         self.process = processes.start(
-            ["weston", "--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
+            ["weston", f"--backend={backend}-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
              f"--socket={socket}", f"--width={WESTON_OUTPUT[0]}", f"--height={WESTON_OUTPUT[1]}"],
-            env=dict(x.env, XDG_RUNTIME_DIR=self.runtime.name),
+            env=dict(x.env if x else clean_env(), XDG_RUNTIME_DIR=self.runtime.name),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
         def output_window():
@@ -804,12 +820,12 @@ class Weston:
 
         def up():
             check(self.process.poll() is None, "weston ended as it started")
-            return os.path.exists(os.path.join(self.runtime.name, socket)) and output_window()
+            return os.path.exists(os.path.join(self.runtime.name, socket)) and (output_window() if x else "none")
 
         self.output = poll("weston's output", up, timeout=HANG * 2)
-        # The GL driver behind SDL's texture keeps allocations to the end and is
-        # unloaded before the leak check, which can then name no library to
-        # pass them by.
+        # The libraries SDL loads for Wayland keep allocations of theirs to the
+        # end and are unloaded before the leak check, which can then name no
+        # library to pass them by: no leak check there.
         sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         self.env = clean_env(XDG_RUNTIME_DIR=self.runtime.name, WAYLAND_DISPLAY=socket, ASAN_OPTIONS=sanitizer)
 
@@ -860,6 +876,54 @@ def case_wayland(processes, path):
     check(status == 1, f"compositor ended: exit status {status}")
     check(lines == [f'{program.name}: lost the connection to the Wayland display "arms-wayland"'],
           f"compositor ended: stderr {lines}")
+
+
+def case_wayland_refusals(processes, path):
+    """A compositor SDL's Wayland driver cannot start on (no seat), or one that stops answering and ends as the
+    program starts: one line naming it, status 1, no crash."""
+    headless = Weston(processes)
+    frozen = Weston(processes)
+    frozen.process.send_signal(signal.SIGSTOP)
+
+    def end_frozen(program):
+        time.sleep(0.3)
+        check(program.running(), f"ended while the compositor was stopped: {program.stderr()}")
+        frozen.process.kill()
+
+    table = [
+        ("headless, no seat", headless.env, None, "no seat"),
+        ("stopped, then ended", frozen.env, end_frozen, 'Wayland display "arms-wayland"'),
+    ]
+    for what, env, meanwhile, named in table:
+        program = Program(processes, path, env)
+        if meanwhile:
+            meanwhile(program)
+        status, took = program.wait_exit()
+        lines = program.stderr()
+        log(f"{what}: status {status} after {took:.3f} s: {lines}")
+        check(status == 1, f"{what}: exit status {status} (negative: killed by that signal)")
+        check(len(lines) == 1 and lines[0].startswith(program.name + ": ") and named in lines[0],
+              f"{what}: stderr is not one line naming {named!r}: {lines}")
+
+
+def case_wayland_colour(processes, path):
+    """On Wayland alone the probe's bar shows in its colour, where the raster has it."""
+    x = XServer(processes)
+    weston = Weston(processes, x)
+    w, h = WESTON_OUTPUT
+    program = Program(processes, path, weston.env, ["steady"])
+    on_bar = (w // 2 + w // 10, h // 2)
+
+    def shown():
+        check(program.running(), f"{program.name} ended on Wayland: {program.stderr()}")
+        return screen_colour(x, on_bar) == PROBE_COLOUR
+
+    poll(f"the bar in {PROBE_COLOUR} on the compositor's output", shown)
+    above = screen_colour(x, (on_bar[0], on_bar[1] - 20))
+    log(f"on the bar {screen_colour(x, on_bar)}, above it {above}")
+    check(above == (0, 0, 0), f"above the bar: {above}")
+    double_click(x, (w // 3, h // 3))
+    check_quiet_end(program, "double-click")
 
 
 # ---- Two monitors -------------------------------------------------------------
@@ -1099,6 +1163,8 @@ CASES = {
     "window_manager_deaf": case_window_manager_deaf,
     "monitors": case_monitors,
     "wayland": case_wayland,
+    "wayland_colour": case_wayland_colour,
+    "wayland_refusals": case_wayland_refusals,
     "host": case_host,
     "host_clicks": case_host_clicks,
     "host_gone": case_host_gone,
