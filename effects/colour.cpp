@@ -14,12 +14,7 @@ void SineArmColour(SceneState& s)
 
 double WaveLevel(double amplitude, double along, double swing, double centre)
 {
-    return WaveLevelOfSine(amplitude, along, std::sin(swing), centre);
-}
-
-double WaveLevelOfSine(double amplitude, double along, double swingSine, double centre)
-{
-    return ((amplitude * std::cos(along)) * swingSine) + centre;
+    return ((amplitude * std::cos(along)) * swing) + centre;
 }
 
 double RedSwingAngle(double t)
@@ -55,9 +50,9 @@ void CosineLevels(SceneState& s, double redAlong, double blueAlong, double green
 void CosineLevels(SceneState& s, const ColourSwings& swings, double redAlong, double blueAlong, double greenAlong,
                   double greenAmplitude)
 {
-    s.RedLevel = WaveLevelOfSine(100, redAlong, swings.red, 128);
-    s.BlueLevel = ToInt16(WaveLevelOfSine(100, blueAlong, swings.blue, 155));
-    s.GreenLevel = WaveLevelOfSine(greenAmplitude, greenAlong, swings.green, 128);
+    s.RedLevel = WaveLevel(100, redAlong, swings.red, 128);
+    s.BlueLevel = ToInt16(WaveLevel(100, blueAlong, swings.blue, 155));
+    s.GreenLevel = WaveLevel(greenAmplitude, greenAlong, swings.green, 128);
 }
 
 void CyclingColour(SceneState& s, int, int j)

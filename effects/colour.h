@@ -9,10 +9,9 @@ namespace arms::effects {
 // A2: red, blue, then green as sine waves in t alone.
 void SineArmColour(SceneState& s);
 
-// ((amplitude cos(along)) sin(swing)) + centre: a colour level.
+// ((amplitude cos(along)) swing) + centre: a colour level, a wave along the
+// arm swung by a sine of the phase.
 double WaveLevel(double amplitude, double along, double swing, double centre);
-// The same with sin(swing) worked out already.
-double WaveLevelOfSine(double amplitude, double along, double swingSine, double centre);
 
 // (t / 10) (2 + cos(t / 20)): the angle of the slow swing of the red waves.
 double RedSwingAngle(double t);
@@ -40,9 +39,9 @@ struct ColourSwings {
 };
 ColourSwings SwingsAt(double t);
 
-// S2: R <- WaveLevel(100, redAlong, RedSwingAngle(t), 128), then
-// B <- ToInt16(WaveLevel(100, blueAlong, t / 2.2, 155)), then
-// G <- WaveLevel(greenAmplitude, greenAlong, t / 73, 128).
+// S2: R <- WaveLevel(100, redAlong, sin(RedSwingAngle(t)), 128), then
+// B <- ToInt16(WaveLevel(100, blueAlong, sin(t / 2.2), 155)), then
+// G <- WaveLevel(greenAmplitude, greenAlong, sin(t / 73), 128).
 void CosineLevels(SceneState& s, double redAlong, double blueAlong, double greenAlong, double greenAmplitude = 128);
 // The same with the swings worked out already.
 void CosineLevels(SceneState& s, const ColourSwings& swings, double redAlong, double blueAlong, double greenAlong,

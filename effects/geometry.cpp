@@ -33,6 +33,16 @@ double wholePower(int n, int exponent)
     return power;
 }
 
+double acrossStretch(const SceneState& s, int i)
+{
+    return 4 - (3 * std::sin((s.Phase / 7) + ((5 * PiApprox * i) / s.ArmCount)));
+}
+
+double downStretch(const SceneState& s, int i)
+{
+    return 4 - (3 * std::sin((s.Phase / 9) + ((7 * PiApprox * i) / s.ArmCount)));
+}
+
 } // namespace
 
 double BendStep(const Bend& bend, double wave, const SceneState& s, int j)
@@ -66,21 +76,11 @@ double SegmentLength(const SceneState& s, int heightDivisor)
     return static_cast<double>(s.SurfaceHeight) / (heightDivisor * s.SegmentCount);
 }
 
-double AcrossStretch(const SceneState& s, int i)
-{
-    return 4 - (3 * std::sin((s.Phase / 7) + ((5 * PiApprox * i) / s.ArmCount)));
-}
-
-double DownStretch(const SceneState& s, int i)
-{
-    return 4 - (3 * std::sin((s.Phase / 9) + ((7 * PiApprox * i) / s.ArmCount)));
-}
-
 Point StretchedStep(const SceneState& s, int i, double growth, double xDivisor, double yDivisor)
 {
     const double length = SegmentLength(s, 2);
-    return {(((length * std::cos(s.Heading)) * AcrossStretch(s, i)) * growth) / xDivisor,
-            (((length * std::sin(s.Heading)) * DownStretch(s, i)) * growth) / yDivisor};
+    return {(((length * std::cos(s.Heading)) * acrossStretch(s, i)) * growth) / xDivisor,
+            (((length * std::sin(s.Heading)) * downStretch(s, i)) * growth) / yDivisor};
 }
 
 } // namespace arms::effects

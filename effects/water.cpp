@@ -81,7 +81,7 @@ void segmentColour(SceneState& s, int, int j)
     const double* terms = s.PhaseTerms.data();
     const double along = AlongArm(s, j);
     const double redAlong = ((std::sin((j / 3.1) + (t / 8)) * PiApprox) + terms[RedWobble]) + along;
-    s.RedLevel = WaveLevelOfSine(60, redAlong, terms[RedSwing], 100) + (28 * std::sin((j / 6.0) + terms[RedLift]));
+    s.RedLevel = WaveLevel(60, redAlong, terms[RedSwing], 100) + (28 * std::sin((j / 6.0) + terms[RedLift]));
     const double blueAlong = ((std::cos((j * t) / 5) * terms[BlueTurn]) * j) / S;
     s.BlueLevel = ToInt16((terms[BlueBase] + ((40 * std::cos(blueAlong)) * terms[BlueSwing])) + 155);
     const double greenAlong = (((std::cos((t * 3.2) / j) * terms[GreenTurn]) * j) / S) * terms[Wobble];
