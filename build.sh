@@ -4,22 +4,26 @@
 #   ./build.sh test            install what is missing, build, run the whole test suite
 #                              (then again built with AddressSanitizer and UBSan)
 #   ./build.sh build           install what is missing and build
+#   ./build.sh web             install what is missing and build the site into
+#                              build-web/ (open build-web/index.html)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
   cmake g++ make pkg-config
-  libsdl2-dev libwayland-dev libpng-dev libcairo2-dev libgtest-dev libbenchmark-dev
+  libsdl2-dev libxext-dev libwayland-dev libpng-dev libcairo2-dev libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-utils x11-apps x11-xserver-utils xdotool openbox imagemagick python3
   xserver-xorg-core xserver-xorg-video-dummy
   weston
   dpkg-dev desktop-file-utils ffmpeg libcli11-dev
 )
+# The browser build, and the browser its tests run in.
+WEB_PACKAGES=(cmake make libcli11-dev emscripten nodejs node-acorn chromium)
 
-install_missing() {
+install_missing() { # install_missing PACKAGE...
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -38,27 +42,43 @@ build() { # build DIR [cmake options...]
   cmake --build "$dir" -j "$(jobs)"
 }
 
+build_web() { # build_web [cmake options...]
+  # Debian's emscripten runs its JavaScript tools with the machine's node,
+  # which may be one that does not look among Debian's node modules.
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake --build build-web -j "$(jobs)"
+}
+
 case "${1:-}" in
   run)
-    install_missing
+    install_missing "${PACKAGES[@]}"
     build build
     exec "build/programs/${2:-yelvin}"
     ;;
   test)
-    install_missing
+    install_missing "${PACKAGES[@]}" "${WEB_PACKAGES[@]}"
     build build
     # A million ticks of soak per effect: a quarter of an hour of running
     # each, past every point where a 16-bit joint would have overflowed.
     (cd build && ARMS_SOAK_TICKS=1000000 ctest --output-on-failure -j "$(jobs)")
     build build-sanitize -DARMS_SANITIZE=ON -DARMS_BUILD_BENCH=OFF
     (cd build-sanitize && ctest --output-on-failure -j "$(jobs)" -LE 'nosanitize|soak')
+    # The browser build, held to the native tool.
+    build_web -DARMS_NATIVE_TOOL="$PWD/build/tools/arms"
+    (cd build-web && ctest --output-on-failure -j "$(jobs)")
     ;;
   build)
-    install_missing
+    install_missing "${PACKAGES[@]}"
     build build
     ;;
+  web)
+    install_missing "${WEB_PACKAGES[@]}"
+    build_web
+    echo "the site: $PWD/build-web/index.html" >&2
+    ;;
   *)
-    echo "usage: ./build.sh run [PROGRAM] | test | build" >&2
+    echo "usage: ./build.sh run [PROGRAM] | test | build | web" >&2
     exit 2
     ;;
 esac

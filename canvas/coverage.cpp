@@ -122,20 +122,6 @@ ARMS_WIDE_VECTORS long long paintRowsBehind(MaskedRows& m, const RunList& runs, 
 
 } // namespace
 
-void PixelBounds::add(const PixelBounds& b)
-{
-    if (b.empty())
-        return;
-    if (empty()) {
-        *this = b;
-        return;
-    }
-    left = std::min(left, b.left);
-    top = std::min(top, b.top);
-    right = std::max(right, b.right);
-    bottom = std::max(bottom, b.bottom);
-}
-
 void Coverage::RowExtents::reset(int height, int width)
 {
     from.assign(height, width);
@@ -215,7 +201,7 @@ bool Coverage::covers(const PixelBounds& box) const
 }
 
 // Blackens what was drawn in row y and is not covered now.
-void Coverage::blacken(Raster& raster, int y, PixelBounds& written)
+void Coverage::blacken(Raster& raster, int y, Damage& changed)
 {
     const int from = drawnRows_.from[y];
     const int to = drawnRows_.to[y];
@@ -223,24 +209,21 @@ void Coverage::blacken(Raster& raster, int y, PixelBounds& written)
         return;
     const Word* drawn = drawnRow(y);
     const Word* covered = coveredRow(y);
-    for (int k = from / WordBits; k <= (to - 1) / WordBits; ++k)
-        forEachRun(drawn[k] & ~covered[k], [&](int start, int end) {
-            raster.fillSpan(y, k * WordBits + start, k * WordBits + end, 0);
-            written.add({k * WordBits + start, y, k * WordBits + end, y + 1});
-        });
+    for (int k = from / WordBits; k <= (to - 1) / WordBits; ++k) {
+        const Word gone = drawn[k] & ~covered[k];
+        if (gone == 0)
+            continue;
+        changed.addBits(k, y, gone);
+        forEachRun(gone, [&](int start, int end) { raster.fillSpan(y, k * WordBits + start, k * WordBits + end, 0); });
+    }
 }
 
-PixelBounds Coverage::finish(Raster& raster, bool onBlack)
+void Coverage::finish(Raster& raster, bool onBlack, Damage& changed)
 {
-    PixelBounds written;
-    for (int y = coveredRows_.top; y < coveredRows_.bottom; ++y)
-        if (coveredRows_.from[y] < coveredRows_.to[y])
-            written.add({coveredRows_.from[y], y, coveredRows_.to[y], y + 1});
-
     if (onBlack) {
         // What was drawn before is gone except where this batch painted.
         for (int y = drawnRows_.top; y < drawnRows_.bottom; ++y) {
-            blacken(raster, y, written);
+            blacken(raster, y, changed);
             const int from = drawnRows_.from[y];
             const int to = drawnRows_.to[y];
             if (from < to)
@@ -261,6 +244,8 @@ PixelBounds Coverage::finish(Raster& raster, bool onBlack)
         Word* covered = coveredRow(y);
         Word* drawn = drawnRow(y);
         for (int k = from / WordBits; k <= (to - 1) / WordBits; ++k) {
+            if (covered[k] != 0)
+                changed.addBits(k, y, covered[k]);
             drawn[k] |= covered[k];
             covered[k] = 0;
         }
@@ -273,7 +258,6 @@ PixelBounds Coverage::finish(Raster& raster, bool onBlack)
     drawnRows_.bottom = std::max(drawnRows_.bottom, coveredRows_.bottom);
     coveredRows_.top = height_;
     coveredRows_.bottom = 0;
-    return written;
 }
 
 } // namespace arms

@@ -12,20 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "canvas/damage.h"
 #include "canvas/raster.h"
 
 namespace arms {
-
-// Columns from .. to - 1 of rows top .. bottom - 1; empty when either is.
-struct PixelBounds {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    bool empty() const { return left >= right || top >= bottom; }
-    void add(const PixelBounds& b);
-};
 
 class Coverage {
 public:
@@ -42,8 +32,9 @@ public:
 
     // Ends the batch painted into the raster. onBlack: the batch was drawn
     // on a cleared raster, so what earlier batches drew and this one did not
-    // cover is blackened now. Returns the part of the raster written.
-    PixelBounds finish(Raster& raster, bool onBlack);
+    // cover is blackened now. Marks the tiles written in changed, which is
+    // of the raster's size.
+    void finish(Raster& raster, bool onBlack, Damage& changed);
 
     // A new raster size. Whatever the raster holds may be drawn.
     void resize(int width, int height);
@@ -64,7 +55,7 @@ private:
 
     Word* coveredRow(int y) { return covered_.data() + static_cast<std::size_t>(y) * wordsPerRow_; }
     Word* drawnRow(int y) { return drawn_.data() + static_cast<std::size_t>(y) * wordsPerRow_; }
-    void blacken(Raster& raster, int y, PixelBounds& written);
+    void blacken(Raster& raster, int y, Damage& changed);
 
     int width_;
     int height_;

@@ -455,18 +455,61 @@ bool anyNaN(double a, double b, double c, double d)
 
 } // namespace
 
-Raster::Raster(int width, int height)
-    : width_(width), height_(height)
+Raster::Raster(int width, int height, PixelMemory* memory) : width_(width), height_(height), memory_(memory)
 {
     if (width < 0 || height < 0)
         throw std::invalid_argument("raster size must not be negative");
-    pixels_.assign(static_cast<std::size_t>(width) * height, 0);
+    pixels_ = obtain(heap_);
+}
+
+Raster::Raster(const Raster& other)
+    : width_(other.width_), height_(other.height_), memory_(nullptr),
+      heap_(other.pixels_, other.pixels_ + other.count()), pixels_(heap_.data()), written_(other.written_),
+      behind_(other.behind_)
+{
+}
+
+Raster& Raster::operator=(const Raster& other)
+{
+    if (this == &other)
+        return *this;
+    if (count() != other.count()) {
+        width_ = other.width_;
+        height_ = other.height_;
+        std::vector<Pixel> heap;
+        Pixel* pixels = obtain(heap);
+        let(pixels_);
+        heap_.swap(heap);
+        pixels_ = pixels;
+    }
+    width_ = other.width_;
+    height_ = other.height_;
+    std::copy_n(other.pixels_, count(), pixels_);
+    written_ = other.written_;
+    behind_ = other.behind_;
+    return *this;
+}
+
+Raster::~Raster() { let(pixels_); }
+
+Pixel* Raster::obtain(std::vector<Pixel>& heap) const
+{
+    if (memory_)
+        return memory_->allocate(count());
+    heap.assign(count(), 0);
+    return heap.data();
+}
+
+void Raster::let(Pixel* pixels)
+{
+    if (memory_)
+        memory_->release(pixels);
 }
 
 void Raster::fill(Pixel colour)
 {
-    written_ += static_cast<long long>(pixels_.size());
-    FillPixels(pixels_.data(), static_cast<std::ptrdiff_t>(pixels_.size()), colour);
+    written_ += static_cast<long long>(count());
+    FillPixels(pixels_, static_cast<std::ptrdiff_t>(count()), colour);
 }
 
 namespace {
@@ -494,23 +537,28 @@ void Raster::paintRuns(const RunList& runs, Pixel colour)
                (runs.from[k] >= runs.to[k] || (runs.from[k] >= 0 && runs.to[k] <= width_)));
 #endif
     if (behind_)
-        written_ += behind_->paintRuns(pixels_.data(), width_, runs, colour);
+        written_ += behind_->paintRuns(pixels_, width_, runs, colour);
     else
-        written_ += fillRuns(pixels_.data(), width_, runs, colour);
+        written_ += fillRuns(pixels_, width_, runs, colour);
 }
 
 void Raster::resize(int width, int height)
 {
     if (width < 0 || height < 0)
         throw std::invalid_argument("raster size must not be negative");
-    std::vector<Pixel> resized(static_cast<std::size_t>(width) * height, 0);
     const int keptWidth = std::min(width, width_);
     const int keptHeight = std::min(height, height_);
-    for (int y = 0; y < keptHeight; ++y)
-        std::copy_n(row(y), keptWidth, resized.data() + static_cast<std::size_t>(y) * width);
-    pixels_.swap(resized);
+    const Pixel* old = pixels_;
+    const int oldWidth = width_;
     width_ = width;
     height_ = height;
+    std::vector<Pixel> heap;
+    Pixel* resized = obtain(heap);
+    for (int y = 0; y < keptHeight; ++y)
+        std::copy_n(old + static_cast<std::size_t>(y) * oldWidth, keptWidth, resized + static_cast<std::size_t>(y) * width);
+    let(pixels_);
+    heap_.swap(heap);
+    pixels_ = resized;
 }
 
 // Widths below 1 draw as width 1.

@@ -106,15 +106,30 @@ struct RunList {
     alignas(32) int to[Capacity];
 };
 
+// Zeroed memory for a raster's pixels from elsewhere than the heap: a
+// window lends memory that its display server reads the picture from.
+class PixelMemory {
+public:
+    virtual ~PixelMemory() = default;
+    // Room for count pixels, all 0; never null.
+    virtual Pixel* allocate(std::size_t count) = 0;
+    virtual void release(Pixel* pixels) = 0;
+};
+
 class Raster {
 public:
-    Raster(int width, int height);
+    // The pixels in the memory given, or on the heap. A copy is always on
+    // the heap.
+    Raster(int width, int height, PixelMemory* memory = nullptr);
+    Raster(const Raster& other);
+    Raster& operator=(const Raster& other);
+    ~Raster();
 
     int width() const { return width_; }
     int height() const { return height_; }
-    Pixel* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-    const Pixel* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-    const Pixel* pixels() const { return pixels_.data(); }
+    Pixel* row(int y) { return pixels_ + static_cast<std::size_t>(y) * width_; }
+    const Pixel* row(int y) const { return pixels_ + static_cast<std::size_t>(y) * width_; }
+    const Pixel* pixels() const { return pixels_; }
     Pixel at(int x, int y) const { return row(y)[x]; }
 
     void fill(Pixel colour);
@@ -138,9 +153,16 @@ public:
     long long pixelsWritten() const { return written_; }
 
 private:
+    std::size_t count() const { return static_cast<std::size_t>(width_) * height_; }
+    // Zeroed pixels for the present size, in place of the ones before.
+    Pixel* obtain(std::vector<Pixel>& heap) const;
+    void let(Pixel* pixels);
+
     int width_;
     int height_;
-    std::vector<Pixel> pixels_;
+    PixelMemory* memory_;
+    std::vector<Pixel> heap_;
+    Pixel* pixels_;
     long long written_ = 0;
     Coverage* behind_ = nullptr;
 };

@@ -5,41 +5,48 @@
 
 namespace arms {
 
-TrackedCanvas::TrackedCanvas(int width, int height) : raster_(width, height), coverage_(width, height)
+HoldingCanvas::HoldingCanvas(int width, int height) : width_(width), height_(height)
 {
-    held_.reserve(HeldCapacity);
+    held_.operations.reserve(HeldCapacity);
 }
 
-void TrackedCanvas::hold(const Operation& operation)
+void HoldingCanvas::hold(const HeldOperation& operation)
 {
-    // Full: paint what is held now rather than grow; later operations
-    // still paint over it.
-    if (held_.size() == HeldCapacity)
-        paintHeld();
-    held_.push_back(operation);
+    // Full: have what is held painted now; later operations still paint
+    // over it.
+    const std::size_t held = held_.operations.size();
+    if (held >= HeldCapacity && held % HeldCapacity == 0)
+        heldFull();
+    held_.operations.push_back(operation);
 }
 
-void TrackedCanvas::dot(float x, float y, int width, Colour colour)
+void HoldingCanvas::dot(float x, float y, int width, Colour colour)
 {
     hold({x, y, x, y, width, ToPixel(colour)});
 }
 
-void TrackedCanvas::line(float x1, float y1, float x2, float y2, int width, Colour colour)
+void HoldingCanvas::line(float x1, float y1, float x2, float y2, int width, Colour colour)
 {
     hold({x1, y1, x2, y2, width, ToPixel(colour)});
 }
 
-void TrackedCanvas::clear()
+void HoldingCanvas::clear()
 {
-    held_.clear();
-    heldOnBlack_ = true;
+    held_.operations.clear();
+    held_.onBlack = true;
 }
 
-void TrackedCanvas::retain(bool created)
+void HoldingCanvas::retain(bool created)
 {
     // The persistent image starts out black, as a clear leaves the raster.
     if (created)
         clear();
+}
+
+void HoldingCanvas::resize(int width, int height)
+{
+    width_ = width;
+    height_ = height;
 }
 
 namespace {
@@ -80,42 +87,55 @@ PixelBounds reachOnRaster(float x1, float y1, float x2, float y2, int width, con
 
 } // namespace
 
+WindowPicture::WindowPicture(int width, int height, PixelMemory* memory)
+    : raster_(width, height, memory), coverage_(width, height), changed_(width, height)
+{
+}
+
 // Last operation first: behind the coverage each one paints only where no
 // later one has, and one whose whole reach is covered already, common where
 // a picture builds up from many strokes over one another, is passed by.
-void TrackedCanvas::paintHeld()
+void WindowPicture::paint(HeldBatch& batch)
 {
+    if (batch.empty())
+        return;
     raster_.paintBehind(&coverage_);
-    for (auto op = held_.rbegin(); op != held_.rend(); ++op)
+    for (auto op = batch.operations.rbegin(); op != batch.operations.rend(); ++op)
         if (!coverage_.covers(reachOnRaster(op->x1, op->y1, op->x2, op->y2, op->width, raster_)))
             raster_.line(op->x1, op->y1, op->x2, op->y2, op->width, op->colour);
     raster_.paintBehind(nullptr);
-    changed_.add(coverage_.finish(raster_, heldOnBlack_));
-    held_.clear();
-    heldOnBlack_ = false;
+    coverage_.finish(raster_, batch.onBlack, changed_);
+    batch.operations.clear();
+    batch.onBlack = false;
 }
 
-void TrackedCanvas::markAllChanged() { changed_.add({0, 0, raster_.width(), raster_.height()}); }
+void WindowPicture::resize(int width, int height)
+{
+    raster_.resize(width, height);
+    coverage_.resize(width, height);
+    changed_.resize(width, height);
+    markAllChanged();
+}
+
+Damage WindowPicture::takeChanged()
+{
+    Damage taken = changed_;
+    changed_.clear();
+    return taken;
+}
+
+Damage TrackedCanvas::takeChanged()
+{
+    picture_.paint(held());
+    return picture_.takeChanged();
+}
 
 void TrackedCanvas::resize(int width, int height)
 {
     // What was drawn belongs on the raster of the old size.
-    paintHeld();
-    raster_.resize(width, height);
-    coverage_.resize(width, height);
-    changed_ = {};
-    markAllChanged();
-}
-
-PixelRect TrackedCanvas::takeChanged()
-{
-    if (!held_.empty() || heldOnBlack_)
-        paintHeld();
-    const PixelBounds b = changed_;
-    changed_ = {};
-    if (b.empty())
-        return {};
-    return {b.left, b.top, b.right - b.left, b.bottom - b.top};
+    picture_.paint(held());
+    picture_.resize(width, height);
+    HoldingCanvas::resize(width, height);
 }
 
 } // namespace arms

@@ -5,78 +5,125 @@
 // paints them when it is shown next, front to back, each pixel once. A clear
 // drops whatever is held before it. The picture shown is the one a
 // RasterCanvas would hold after painting every operation as it came. It
-// also reports which part of the raster changed, so that only that part is
+// also reports which tiles of the raster changed, so that only those are
 // sent to the screen.
+//
+// Holding and painting are apart, so that the window can paint on a thread
+// of its own while the ticks go on: a HoldingCanvas collects the operations
+// into a HeldBatch, a WindowPicture paints batches. TrackedCanvas is both in
+// one, for a single thread.
 
 #include <cstddef>
 #include <vector>
 
 #include "canvas/canvas.h"
 #include "canvas/coverage.h"
+#include "canvas/damage.h"
 #include "canvas/raster.h"
 #include "canvas/raster_canvas.h"
 
 namespace arms {
 
-// A rectangle of pixels: columns x .. x + width - 1, rows y .. y + height - 1.
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    bool empty() const { return width <= 0 || height <= 0; }
-    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+// A dot is held as a line of no length, which the raster paints as that dot.
+struct HeldOperation {
+    float x1, y1, x2, y2;
+    int width;
+    Pixel colour;
 };
 
-class TrackedCanvas : public Canvas {
+// The operations issued since the last painting, in their order.
+struct HeldBatch {
+    std::vector<HeldOperation> operations;
+    // The operations go onto a black raster: a clear came before them.
+    bool onBlack = false;
+
+    bool empty() const { return operations.empty() && !onBlack; }
+};
+
+// The canvas the ticks draw on: it only holds what they issue.
+class HoldingCanvas : public Canvas {
 public:
-    TrackedCanvas(int width, int height);
+    HoldingCanvas(int width, int height);
 
-    float SurfaceWidth() const override { return static_cast<float>(raster_.width()); }
-    float SurfaceHeight() const override { return static_cast<float>(raster_.height()); }
+    float SurfaceWidth() const override { return static_cast<float>(width_); }
+    float SurfaceHeight() const override { return static_cast<float>(height_); }
 
-    // The picture as of the last takeChanged() or resize(); what was drawn
-    // since is held back until the next.
-    const Raster& picture() const { return raster_; }
-
-    // Paints what is held, then returns the part of the raster changed since
-    // the last call, inside the raster; empty when nothing changed. The
-    // record starts afresh.
-    PixelRect takeChanged();
-
-    // The whole raster must be shown again (the screen lost it).
-    void markAllChanged();
-
-    // The raster follows a new surface size, keeping what overlaps.
+    HeldBatch& held() { return held_; }
     void resize(int width, int height);
 
-    // Operations held at most; a tick issues a few hundred.
+    // Operations held before they are to be painted; a tick issues a few
+    // hundred.
     static constexpr std::size_t HeldCapacity = 8192;
 
 protected:
+    // The batch holds a multiple of HeldCapacity operations: have it
+    // painted and emptied, or leave it to grow where it cannot be painted
+    // yet.
+    virtual void heldFull() = 0;
+
     void dot(float x, float y, int width, Colour colour) override;
     void line(float x1, float y1, float x2, float y2, int width, Colour colour) override;
     void clear() override;
     void retain(bool created) override;
 
 private:
-    // A dot is held as a line of no length, which the raster paints as that dot.
-    struct Operation {
-        float x1, y1, x2, y2;
-        int width;
-        Pixel colour;
-    };
+    void hold(const HeldOperation& operation);
 
-    void hold(const Operation& operation);
-    void paintHeld();
+    int width_;
+    int height_;
+    HeldBatch held_;
+};
 
+// The picture a window shows, painted a batch at a time, and the tiles that
+// changed since it was last asked.
+class WindowPicture {
+public:
+    // memory: where the raster's pixels live (raster.h); null for the heap.
+    WindowPicture(int width, int height, PixelMemory* memory = nullptr);
+
+    const Raster& raster() const { return raster_; }
+
+    // Paints the batch front to back and empties it.
+    void paint(HeldBatch& batch);
+
+    // The whole raster must be shown again (the screen lost it).
+    void markAllChanged() { changed_.addAll(); }
+
+    // The raster follows a new surface size, keeping what overlaps; all of
+    // it counts as changed.
+    void resize(int width, int height);
+
+    // The tiles changed since the last call; the record starts afresh.
+    Damage takeChanged();
+
+private:
     Raster raster_;
     Coverage coverage_;
-    std::vector<Operation> held_;
-    // The held operations go onto a black raster: a clear came before them.
-    bool heldOnBlack_ = false;
-    PixelBounds changed_;
+    Damage changed_;
+};
+
+class TrackedCanvas : public HoldingCanvas {
+public:
+    TrackedCanvas(int width, int height) : HoldingCanvas(width, height), picture_(width, height) {}
+
+    // The picture as of the last takeChanged() or resize(); what was drawn
+    // since is held back until the next.
+    const Raster& picture() const { return picture_.raster(); }
+
+    // Paints what is held, then returns the tiles changed since the last
+    // call; empty when nothing changed. The record starts afresh.
+    Damage takeChanged();
+
+    void markAllChanged() { picture_.markAllChanged(); }
+
+    // The raster follows a new surface size, keeping what overlaps.
+    void resize(int width, int height);
+
+protected:
+    void heldFull() override { picture_.paint(held()); }
+
+private:
+    WindowPicture picture_;
 };
 
 } // namespace arms

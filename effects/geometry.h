@@ -24,7 +24,9 @@ double SpreadHeading(const SceneState& s, int i);
 // the figure turning with the phase.
 double TurningSpreadHeading(const SceneState& s, int i, double turnDivisor);
 
-template <double turnDivisor>
+// The divisor is a constant of the effect, named by reference: a double
+// itself as a template argument is beyond the browser build's compiler.
+template <const double& turnDivisor>
 double TurningSpread(const SceneState& s, int i)
 {
     return TurningSpreadHeading(s, i, turnDivisor);

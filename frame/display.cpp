@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <vector>
 
 #include "assets/icon.h"
 #include "frame/display_loss.h"
@@ -144,6 +145,8 @@ DisplaySession::DisplaySession(const std::string& deliverable, const StderrHold&
 
 DisplaySession::~DisplaySession() { SDL_Quit(); }
 
+void WindowDeleter::operator()(SDL_Window* w) const { DestroyX11Window(w); }
+
 WindowHandle CreateFormWindow()
 {
     const int display = displayHoldingPointer();
@@ -243,29 +246,55 @@ int Presenter::height() const
     return wayland_ ? wayland_->height() : surface_ ? surface_->h : image_->height();
 }
 
-bool Presenter::show(const Raster& raster, PixelRect part)
+PixelSize Presenter::surfaceSize()
+{
+    attach();
+    return {width(), height()};
+}
+
+bool Presenter::convert(const Raster& raster, const PixelRect& part, SDL_Rect& rect)
 {
     // Raster and surface differ in size only between a size change and the
     // event that reports it; show what both hold.
     const int right = std::min({part.x + part.width, raster.width(), width()});
     const int bottom = std::min({part.y + part.height, raster.height(), height()});
     if (part.empty() || right <= part.x || bottom <= part.y)
-        return true;
-    const SDL_Rect rect{part.x, part.y, right - part.x, bottom - part.y};
-    if (wayland_) {
-        wayland_->show(raster, {rect.x, rect.y, rect.w, rect.h}, *conversion_);
-        return true;
-    }
+        return false;
+    rect = {part.x, part.y, right - part.x, bottom - part.y};
     auto* pixels = surface_ ? static_cast<Uint8*>(surface_->pixels) : image_->pixels();
     const int pitch = surface_ ? surface_->pitch : image_->pitch();
     const int bytesPerPixel = surface_ ? surface_->format->BytesPerPixel : image_->layout().bytesPerPixel;
     conversion_->convert(raster.row(rect.y) + rect.x, raster.width(), rect.w, rect.h,
                          pixels + static_cast<std::ptrdiff_t>(rect.y) * pitch + rect.x * bytesPerPixel, pitch);
-    if (image_) {
-        image_->send(rect.x, rect.y, rect.w, rect.h);
+    return true;
+}
+
+bool Presenter::send(const Raster& raster, const Damage& changed)
+{
+    if (wayland_) {
+        // A commit for each part would wait for the compositor in turn: the
+        // box around them goes at once.
+        const PixelRect all = changed.bounds();
+        const int right = std::min({all.x + all.width, raster.width(), width()});
+        const int bottom = std::min({all.y + all.height, raster.height(), height()});
+        if (!all.empty() && right > all.x && bottom > all.y)
+            wayland_->show(raster, {all.x, all.y, right - all.x, bottom - all.y}, *conversion_);
         return true;
     }
-    return SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
+    std::vector<SDL_Rect> rects;
+    for (const PixelRect& part : changed.rectangles()) {
+        SDL_Rect rect;
+        if (!convert(raster, part, rect))
+            continue;
+        if (image_)
+            image_->send(rect.x, rect.y, rect.w, rect.h);
+        else
+            rects.push_back(rect);
+    }
+    if (rects.empty() || SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) == 0)
+        return true;
+    attach();
+    return false;
 }
 
 void ShowFatalMessage(const std::string& deliverable, const std::string& message, SDL_Window* window)

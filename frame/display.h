@@ -13,8 +13,10 @@
 #include <SDL.h>
 
 #include "canvas/raster.h"
+#include "canvas/damage.h"
 #include "canvas/tracked_canvas.h"
 #include "frame/pixel_layout.h"
+#include "frame/presentation.h"
 #include "frame/wayland_image.h"
 #include "frame/x11_image.h"
 
@@ -47,7 +49,7 @@ public:
 };
 
 struct WindowDeleter {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Window* w) const;
 };
 using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
 
@@ -68,22 +70,30 @@ int RefreshRate(SDL_Window* window);
 // Shows the raster on the window through the window's own surface (X shared
 // memory, no GPU round trip), part by part; on an X visual SDL has no
 // surface for, through an X image of the program's; on Wayland through
-// buffers of the program's.
-class Presenter {
+// buffers of the program's. Where no sender of the program's own can serve
+// (x11_sender.h); it sends on the thread that handles the events.
+class Presenter : public FrameSender {
 public:
     explicit Presenter(SDL_Window* window);
     ~Presenter();
 
-    // Takes the window surface afresh, as after a size change.
+    // The window surface taken afresh, as after a size change.
+    PixelSize surfaceSize() override;
+
+    // Copies those parts of the raster to the window and shows them.
+    // Returns false when the surface had gone stale: it is taken afresh,
+    // and all must be sent again.
+    bool send(const Raster& raster, const Damage& changed) override;
+    bool anyThread() const override { return false; }
+
+private:
     void attach();
     int width() const;
     int height() const;
+    // Converts the part into the window's pixels; false where it lies
+    // outside what both hold.
+    bool convert(const Raster& raster, const PixelRect& part, SDL_Rect& rect);
 
-    // Copies that part of the raster to the window and shows it. Returns
-    // false when the surface had gone stale; attach() again and resend all.
-    bool show(const Raster& raster, PixelRect part);
-
-private:
     SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;
     std::unique_ptr<X11Image> image_;

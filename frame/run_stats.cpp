@@ -34,12 +34,20 @@ bool RunStats::Wanted()
     return value && std::strcmp(value, "1") == 0;
 }
 
-void RunStats::presented(Nanoseconds took, long pixels)
+void FrameTally::add(Nanoseconds took, long long sent)
 {
-    ++frames_;
-    pixels_ += pixels;
-    presentTotal_ += took;
-    presentLongest_ = std::max(presentLongest_, took);
+    ++frames;
+    pixels += sent;
+    total += took;
+    longest = std::max(longest, took);
+}
+
+void FrameTally::add(const FrameTally& other)
+{
+    frames += other.frames;
+    pixels += other.pixels;
+    total += other.total;
+    longest = std::max(longest, other.longest);
 }
 
 void RunStats::report(Nanoseconds now, double phase, long surfacePixels)
@@ -49,17 +57,19 @@ void RunStats::report(Nanoseconds now, double phase, long surfacePixels)
         return;
     const double seconds = elapsed / 1e9;
     const double cpu = cpuSeconds();
-    const double area = frames_ && surfacePixels ? 100.0 * pixels_ / (static_cast<double>(frames_) * surfacePixels) : 0;
+    const long frames = frames_.frames;
+    const double area =
+        frames && surfacePixels ? 100.0 * static_cast<double>(frames_.pixels) / (static_cast<double>(frames) * surfacePixels) : 0;
     std::fprintf(stderr,
                  "%s: %.0f ticks/s, %.0f frames/s, present %.2f ms mean %.2f ms longest, %.1f%% of the surface a "
                  "frame, cpu %.0f%%, phase %.2f\n",
-                 deliverable_.c_str(), ticks_ / seconds, frames_ / seconds,
-                 frames_ ? milliseconds(presentTotal_) / frames_ : 0.0, milliseconds(presentLongest_), area,
+                 deliverable_.c_str(), ticks_ / seconds, frames / seconds,
+                 frames ? milliseconds(frames_.total) / frames : 0.0, milliseconds(frames_.longest), area,
                  100 * (cpu - cpuSince_) / seconds, phase);
     since_ = now;
     cpuSince_ = cpu;
-    ticks_ = frames_ = pixels_ = 0;
-    presentTotal_ = presentLongest_ = 0;
+    ticks_ = 0;
+    frames_ = {};
 }
 
 } // namespace arms

@@ -9,6 +9,18 @@
 
 namespace arms {
 
+// Frames shown: how many, the pixels sent and the time each took to paint
+// and send.
+struct FrameTally {
+    long frames = 0;
+    long long pixels = 0;
+    Nanoseconds total = 0;
+    Nanoseconds longest = 0;
+
+    void add(Nanoseconds took, long long sent);
+    void add(const FrameTally& other);
+};
+
 class RunStats {
 public:
     RunStats(std::string deliverable, Nanoseconds start);
@@ -17,7 +29,7 @@ public:
     static bool Wanted();
 
     void ticked() { ++ticks_; }
-    void presented(Nanoseconds took, long pixels);
+    void presented(const FrameTally& frames) { frames_.add(frames); }
 
     // Prints the line of the second that has passed by now, if one has.
     void report(Nanoseconds now, double phase, long surfacePixels);
@@ -27,10 +39,7 @@ private:
     Nanoseconds since_;
     double cpuSince_;
     long ticks_ = 0;
-    long frames_ = 0;
-    long pixels_ = 0;
-    Nanoseconds presentTotal_ = 0;
-    Nanoseconds presentLongest_ = 0;
+    FrameTally frames_;
 };
 
 } // namespace arms

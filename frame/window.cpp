@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,11 +10,12 @@
 #include "frame/end_signals.h"
 #include "frame/host_window.h"
 #include "frame/pacing.h"
+#include "frame/presentation.h"
 #include "frame/run_stats.h"
 #include "frame/standard_streams.h"
 #include "frame/stderr_hold.h"
 #include "frame/wayland_window.h"
-#include "canvas/tracked_canvas.h"
+#include "frame/x11_sender.h"
 
 namespace arms {
 
@@ -58,12 +60,14 @@ private:
 class EventCycle {
 public:
     // hosted: the window is borrowed from a screensaver host.
-    EventCycle(const Effect& effect, SDL_Window* window, bool hosted, Presenter& presenter)
+    // size: the window's, as the sender found it.
+    EventCycle(const Effect& effect, SDL_Window* window, bool hosted, std::unique_ptr<FrameSender> sender,
+               PixelSize size)
         : effect_(effect),
           window_(window),
           hosted_(hosted),
-          presenter_(presenter),
-          canvas_(presenter.width(), presenter.height()),
+          presentation_(std::move(sender), size.width, size.height),
+          canvas_(presentation_.canvas()),
           ticks_(TickPeriod, MonotonicNow()),
           frames_(NanosecondsPerSecond / RefreshRate(window), MonotonicNow()),
           pointer_(MonotonicNow(), !hosted),
@@ -81,14 +85,13 @@ private:
     Next handleEvents();
     Next handle(const SDL_Event& event, Nanoseconds now);
     void followSurface();
-    void present();
     int fatal(const FatalError& error);
 
     const Effect& effect_;
     SDL_Window* window_;
     bool hosted_;
-    Presenter& presenter_;
-    TrackedCanvas canvas_;
+    Presentation presentation_;
+    Canvas& canvas_;
     SceneState scene_;
     Pacer ticks_;
     Pacer frames_;
@@ -105,8 +108,8 @@ int EventCycle::run()
     } catch (const FatalError& e) {
         return fatal(e);
     }
-    canvas_.markAllChanged();
-    present();
+    presentation_.markAllChanged();
+    presentation_.present();
     ticks_ = Pacer(TickPeriod, MonotonicNow());
 
     for (;;) {
@@ -124,14 +127,15 @@ int EventCycle::run()
         Nanoseconds now = MonotonicNow();
         ticks_.advance(now);
         stats_.ticked();
-        if (frames_.due(now)) {
-            present();
-            now = MonotonicNow();
+        // The hand-over of a frame is a swap of two lists; when the frame
+        // before is still being painted, the next tick tries again.
+        if (frames_.due(now) && presentation_.present())
             frames_.advance(now);
-        }
         pointer_.update(now);
-        if (statsWanted_)
-            stats_.report(now, scene_.Phase, static_cast<long>(canvas_.picture().width()) * canvas_.picture().height());
+        if (statsWanted_) {
+            stats_.presented(presentation_.takeTally());
+            stats_.report(now, scene_.Phase, static_cast<long>(presentation_.width()) * presentation_.height());
+        }
     }
 }
 
@@ -179,7 +183,7 @@ EventCycle::Next EventCycle::handle(const SDL_Event& event, Nanoseconds now)
         case SDL_WINDOWEVENT_EXPOSED:
             // Repainted from the raster whatever the drawing mode: the
             // picture is never lost to a window passing over it.
-            canvas_.markAllChanged();
+            presentation_.markAllChanged();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             followSurface();
@@ -197,21 +201,9 @@ EventCycle::Next EventCycle::handle(const SDL_Event& event, Nanoseconds now)
 void EventCycle::followSurface()
 {
     // The scene keeps the size it read at activation; only the raster follows.
-    presenter_.attach();
-    canvas_.resize(presenter_.width(), presenter_.height());
-}
-
-void EventCycle::present()
-{
-    const PixelRect part = canvas_.takeChanged();
-    if (part.empty())
-        return;
-    const Nanoseconds start = MonotonicNow();
-    if (!presenter_.show(canvas_.picture(), part)) {
-        followSurface();
-        return;
-    }
-    stats_.presented(MonotonicNow() - start, static_cast<long>(part.width) * part.height);
+    const PixelSize size = presentation_.surfaceSize();
+    if (size.width != presentation_.width() || size.height != presentation_.height())
+        presentation_.resize(size.width, size.height);
 }
 
 int EventCycle::fatal(const FatalError& error)
@@ -241,15 +233,18 @@ int RunWindow(const Effect& effect)
         // A screensaver host lends an X window; elsewhere there is none.
         const std::optional<unsigned long> host = OnWayland() ? std::nullopt : HostWindowId();
         WindowHandle window = host ? BorrowHostWindow(*host) : CreateFormWindow();
-        Presenter presenter(window.get());
+        auto presenter = std::make_unique<Presenter>(window.get());
         // A borrowed window is the host's to show.
         if (!host && !ShowFormWindow(window.get()))
             return 0; // ended while the window manager was slow to show it
         // What the desktop made of the window once shown is its client area.
         SDL_PumpEvents();
-        presenter.attach();
+        std::unique_ptr<FrameSender> sender = MakeX11Sender(window.get());
+        if (!sender)
+            sender = std::move(presenter);
+        const PixelSize size = sender->surfaceSize();
         libraryNotes.reset();
-        EventCycle cycle(effect, window.get(), host.has_value(), presenter);
+        EventCycle cycle(effect, window.get(), host.has_value(), std::move(sender), size);
         return cycle.run();
     } catch (const std::exception& e) {
         // A display that cannot be opened or used, mostly (DisplayError).

@@ -66,6 +66,16 @@ void SettleX11Window(SDL_Window* window)
     XFlush(display);
 }
 
+void DestroyX11Window(SDL_Window* window)
+{
+    Display* display = nullptr;
+    ::Window x = 0;
+    const bool onX11 = x11Window(window, display, x);
+    SDL_DestroyWindow(window);
+    if (onX11)
+        XSync(display, False);
+}
+
 MapOutcome MapX11Window(SDL_Window* window)
 {
     Display* display = nullptr;

@@ -19,6 +19,12 @@ void EndOnDisplayLoss(const std::string& line);
 // starts after it (SDL asks only of one already running).
 void SettleX11Window(SDL_Window* window);
 
+// SDL_DestroyWindow, after which the server has answered every request
+// made on the window: a failure (a lent window that has gone) reaches the
+// handlers in place now, not as SDL closes the connection, when Xlib's own
+// handler, which ends the program, is back.
+void DestroyX11Window(SDL_Window* window);
+
 // How mapping a window turned out.
 enum class MapOutcome {
     Mapped,       // the server shows it (or another driver than X11 does)

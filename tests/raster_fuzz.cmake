@@ -15,12 +15,14 @@ endif()
 set(fuzzed_sources
   ${CMAKE_SOURCE_DIR}/canvas/raster.cpp
   ${CMAKE_SOURCE_DIR}/canvas/coverage.cpp
+  ${CMAKE_SOURCE_DIR}/canvas/damage.cpp
   ${CMAKE_SOURCE_DIR}/canvas/canvas.cpp
   ${CMAKE_SOURCE_DIR}/canvas/raster_canvas.cpp
   ${CMAKE_SOURCE_DIR}/canvas/tracked_canvas.cpp)
 set(fuzzed_headers
   ${CMAKE_SOURCE_DIR}/canvas/raster.h
   ${CMAKE_SOURCE_DIR}/canvas/coverage.h
+  ${CMAKE_SOURCE_DIR}/canvas/damage.h
   ${CMAKE_SOURCE_DIR}/canvas/canvas.h
   ${CMAKE_SOURCE_DIR}/canvas/raster_canvas.h
   ${CMAKE_SOURCE_DIR}/canvas/fatal.h

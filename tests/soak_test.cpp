@@ -55,7 +55,7 @@ TEST_P(Soak, RunsOnWithoutFailureOrGrowth)
 
     std::size_t heapAfterFirstSecond = 0;
     long rssAfterFirstSecond = 0;
-    PixelRect lastFrame;
+    Damage lastFrame;
     const auto start = std::chrono::steady_clock::now();
     for (long t = 1; t <= ticks; ++t) {
         try {
@@ -78,10 +78,11 @@ TEST_P(Soak, RunsOnWithoutFailureOrGrowth)
                 rssAfterFirstSecond, residentKiB());
 
     EXPECT_EQ(heapAtEnd, heapAfterFirstSecond) << "the heap grew after the first second";
-    EXPECT_GE(lastFrame.x, 0);
-    EXPECT_GE(lastFrame.y, 0);
-    EXPECT_LE(lastFrame.x + lastFrame.width, Width);
-    EXPECT_LE(lastFrame.y + lastFrame.height, Height);
+    const PixelRect lastSent = lastFrame.bounds();
+    EXPECT_GE(lastSent.x, 0);
+    EXPECT_GE(lastSent.y, 0);
+    EXPECT_LE(lastSent.x + lastSent.width, Width);
+    EXPECT_LE(lastSent.y + lastSent.height, Height);
     // Every pixel holds a colour the canvas can make: 24 bits, nothing above.
     const Raster& picture = canvas.picture();
     long stray = 0;

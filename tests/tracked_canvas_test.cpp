@@ -21,11 +21,6 @@
 namespace arms {
 namespace {
 
-bool inside(const PixelRect& r, int x, int y)
-{
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
 // The tracked canvas and the reference, fed the same operations, and the
 // picture the screen was last sent.
 class Twins {
@@ -49,17 +44,15 @@ public:
     // it shows anything but the reference or left a change unreported.
     bool present(const std::string& when)
     {
-        const PixelRect changed = tracked.takeChanged();
+        const Damage changed = tracked.takeChanged();
         const Raster& picture = tracked.picture();
         const Raster& expected = reference.picture();
         EXPECT_EQ(picture.width(), expected.width());
         EXPECT_EQ(picture.height(), expected.height());
         if (picture.width() != expected.width() || picture.height() != expected.height())
             return false;
-        EXPECT_GE(changed.x, 0) << when;
-        EXPECT_GE(changed.y, 0) << when;
-        EXPECT_LE(changed.x + changed.width, picture.width()) << when;
-        EXPECT_LE(changed.y + changed.height, picture.height()) << when;
+        EXPECT_EQ(changed.width(), picture.width()) << when;
+        EXPECT_EQ(changed.height(), picture.height()) << when;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x) {
                 if (picture.at(x, y) != expected.at(x, y)) {
@@ -67,7 +60,7 @@ public:
                                   << ", painting every operation gives " << expected.at(x, y);
                     return false;
                 }
-                if (picture.at(x, y) != shown.at(x, y) && !inside(changed, x, y)) {
+                if (picture.at(x, y) != shown.at(x, y) && !changed.contains(x, y)) {
                     ADD_FAILURE() << when << ": pixel " << x << "," << y << " changed outside the report";
                     return false;
                 }

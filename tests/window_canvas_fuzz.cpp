@@ -4,8 +4,9 @@
 // The window's canvas holds operations back and paints them front to back
 // when a frame is shown; what it shows must be the very picture the plain
 // raster canvas holds at that moment, and every pixel that changed since the
-// frame before must lie inside the rectangle it reports. The input chooses a
-// surface of 1..64 by 1..64 pixels and up to 64 operations, among them
+// frame before must lie inside the tiles it reports. The input chooses a
+// surface of 1..192 by 1..64 pixels (three tiles across, four down) and up
+// to 64 operations, among them
 // presentations, with the coordinates and widths of the raster's own fuzz
 // target (raw float bits included).
 
@@ -34,7 +35,7 @@ constexpr int MaxOperations = 64;
 // and against the frame shown before.
 void present(arms::TrackedCanvas& window, const arms::RasterCanvas& plain, std::vector<arms::Pixel>& shown)
 {
-    const arms::PixelRect changed = window.takeChanged();
+    const arms::Damage changed = window.takeChanged();
     const arms::Raster& picture = window.picture();
     const int w = picture.width();
     for (int y = 0; y < picture.height(); ++y)
@@ -44,10 +45,8 @@ void present(arms::TrackedCanvas& window, const arms::RasterCanvas& plain, std::
                 fail("the frame shown differs from painting every operation as it came", x, y);
             arms::Pixel& was = shown[static_cast<std::size_t>(y) * w + x];
             if (p != was) {
-                const bool inside = x >= changed.x && x < changed.x + changed.width && y >= changed.y &&
-                                    y < changed.y + changed.height;
-                if (!inside)
-                    fail("a pixel changed outside the reported rectangle", x, y);
+                if (!changed.contains(x, y))
+                    fail("a pixel changed outside the tiles reported", x, y);
                 was = p;
             }
         }
@@ -58,7 +57,7 @@ void present(arms::TrackedCanvas& window, const arms::RasterCanvas& plain, std::
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Input in(data, size);
-    const int width = 1 + in.byte() % 64;
+    const int width = 1 + in.byte() % 192;
     const int height = 1 + in.byte() % 64;
     arms::TrackedCanvas window(width, height);
     arms::RasterCanvas plain(width, height);

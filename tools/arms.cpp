@@ -47,13 +47,7 @@ int trace(const Request& r)
     const Size size = r.options.size();
     const long ticks = r.options.number("ticks", 0, MaxTicks, 1);
     const long skip = r.options.number("skip", 0, MaxTicks, 0);
-    try {
-        RunTrace(*r.effect, size.width, size.height, ticks, skip,
-                 [](const std::string& text) { PutOut(text); });
-    } catch (const FatalError& e) {
-        PutOut(e.name() + "\n");
-        throw;
-    }
+    PrintTrace(*r.effect, size.width, size.height, ticks, skip);
     return 0;
 }
 

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# How the programs keep up in a real window: each on an Xvfb of its own at
+# the given size, with ARMS_STATS=1, for the given number of seconds. Prints
+# one Markdown row per program and phase: ticks/s, frames/s, the share of
+# the surface sent a frame, the program's and the X server's CPU (% of one
+# core). Early is the first ten seconds of ticking, late the last ten.
+#
+#   bench/window_rate.sh [SIZE [SECONDS [PROGRAM...]]]
+#
+# SIZE defaults to 3840x2160, SECONDS to 70 (so that late is after a
+# minute), the programs to all ten. Settings through the environment:
+#   PROGRAMS=build/programs   where the programs are
+#   PARALLEL=1                programs run at the same time, each on its own
+#                             server (more finish sooner, but share the
+#                             machine's cores and memory bandwidth)
+set -euo pipefail
+
+size=${1:-3840x2160}
+seconds=${2:-70}
+shift $(($# < 2 ? $# : 2))
+programs=("$@")
+[ ${#programs[@]} -gt 0 ] || programs=(yelvin dorrance plessing sarnow gribley hembric tolvane varrick quendle water)
+dir=${PROGRAMS:-build/programs}
+parallel=${PARALLEL:-1}
+window=10
+
+if [ "$seconds" -lt $((2 * window)) ]; then
+  echo "window_rate.sh: SECONDS must be at least $((2 * window))" >&2
+  exit 2
+fi
+for p in "${programs[@]}"; do
+  if [ ! -x "$dir/$p" ]; then
+    echo "window_rate.sh: no program $dir/$p (build first, or set PROGRAMS)" >&2
+    exit 2
+  fi
+done
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# CPU seconds a process has used so far, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+
+# Waits until the stats file has n lines (or the program ended).
+wait_lines() { # wait_lines FILE N PID
+  while [ "$(grep -c 'ticks/s' "$1" 2>/dev/null || true)" -lt "$2" ]; do
+    kill -0 "$3" 2>/dev/null || return 1
+    sleep 0.1
+  done
+}
+
+# Mean of a stats line field over lines from .. to, for one program.
+# The line: "NAME: T ticks/s, F frames/s, present ..., S% of the surface a
+# frame, cpu C%, phase P".
+means() { # means FILE FROM TO
+  awk -v from="$2" -v to="$3" '/ticks\/s/ {
+      n++
+      if (n < from || n > to) next
+      for (i = 1; i <= NF; i++) {
+        if ($(i + 1) == "ticks/s,") t += $i
+        if ($(i + 1) == "frames/s,") f += $i
+        if ($(i + 1) == "of" && $(i + 2) == "the" && $(i + 3) == "surface") { s += $i + 0 }
+        if ($i == "cpu") c += $(i + 1) + 0
+      }
+      k++
+    }
+    END { if (k) printf "%.0f %.0f %.1f %.0f\n", t / k, f / k, s / k, c / k; else print "- - - -" }' "$1"
+}
+
+run_one() { # run_one PROGRAM
+  local p=$1 out="$scratch/$1"
+  mkdir -p "$out"
+  exec {fd}>"$out/display"
+  Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+  local xpid=$!
+  exec {fd}>&-
+  while [ ! -s "$out/display" ]; do
+    kill -0 "$xpid" 2>/dev/null || { echo "| $p | $size | X server did not start |" >"$out/rows"; return; }
+    sleep 0.05
+  done
+  local display
+  display=$(head -1 "$out/display")
+  DISPLAY=":$display" ARMS_STATS=1 "$dir/$p" 2>"$out/stats" &
+  local ppid=$!
+  local x0 x1 x2 x3 ok=1
+  wait_lines "$out/stats" 1 "$ppid" || ok=0
+  x0=$(cpu_ticks "$xpid")
+  wait_lines "$out/stats" $((1 + window)) "$ppid" || ok=0
+  x1=$(cpu_ticks "$xpid")
+  wait_lines "$out/stats" $((seconds - window)) "$ppid" || ok=0
+  x2=$(cpu_ticks "$xpid")
+  wait_lines "$out/stats" "$seconds" "$ppid" || ok=0
+  x3=$(cpu_ticks "$xpid")
+  kill "$ppid" 2>/dev/null || true
+  wait "$ppid" 2>/dev/null || true
+  kill "$xpid" 2>/dev/null || true
+  wait "$xpid" 2>/dev/null || true
+  if [ "$ok" = 0 ]; then
+    echo "| $p | $size | ended early: $(tail -1 "$out/stats") |" >"$out/rows"
+    return
+  fi
+  local hz
+  hz=$(getconf CLK_TCK)
+  {
+    read -r t f s c <<<"$(means "$out/stats" 2 $((1 + window)))"
+    awk -v p="$p" -v z="$size" -v t="$t" -v f="$f" -v s="$s" -v c="$c" -v x=$((x1 - x0)) -v hz="$hz" -v w=$window \
+      'BEGIN { printf "| %s | %s | early | %s | %s | %s | %s | %.0f |\n", p, z, t, f, s, c, 100 * x / hz / w }'
+    read -r t f s c <<<"$(means "$out/stats" $((seconds - window + 1)) "$seconds")"
+    awk -v p="$p" -v z="$size" -v t="$t" -v f="$f" -v s="$s" -v c="$c" -v x=$((x3 - x2)) -v hz="$hz" -v w=$window \
+      'BEGIN { printf "| %s | %s | late | %s | %s | %s | %s | %.0f |\n", p, z, t, f, s, c, 100 * x / hz / w }'
+  } >"$out/rows"
+}
+
+echo "Load before: $(uptime | sed 's/.*load average: //')"
+echo
+echo "| Program | Size | Phase | ticks/s | frames/s | % of the surface a frame | program CPU % | X server CPU % |"
+echo "|---|---|---|---:|---:|---:|---:|---:|"
+running=0
+for p in "${programs[@]}"; do
+  run_one "$p" &
+  running=$((running + 1))
+  if [ "$running" -ge "$parallel" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+for p in "${programs[@]}"; do cat "$scratch/$p/rows"; done
+echo
+echo "Load after: $(uptime | sed 's/.*load average: //')"

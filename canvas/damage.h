@@ -1,0 +1,89 @@
+#pragma once
+// Which parts of a raster changed since the screen was last sent them, kept
+// as tiles: the screen is sent the tiles that changed, not the box around
+// them, so a ribbon that crosses the surface sends its own path.
+
+#include <cstdint>
+#include <vector>
+
+namespace arms {
+
+// Columns from .. to - 1 of rows top .. bottom - 1; empty when either is.
+struct PixelBounds {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool empty() const { return left >= right || top >= bottom; }
+    void add(const PixelBounds& b);
+};
+
+// A rectangle of pixels: columns x .. x + width - 1, rows y .. y + height - 1.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+class Damage {
+public:
+    // Small enough to follow the thin strokes of a ribbon across the
+    // surface, large enough that a frame is a few thousand rectangles at
+    // most; a quarter of a word of the coverage's masks (coverage.h) across.
+    static constexpr int TileWidth = 16;
+    static constexpr int TileHeight = 16;
+    // Tiles between two runs of a band that are sent along rather than
+    // split the run: a rectangle more costs the server more than they do.
+    static constexpr int JoinedGap = 2;
+
+    Damage(int width = 0, int height = 0) { resize(width, height); }
+
+    // A raster of the new size with nothing changed.
+    void resize(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Marks, in row y, the tiles of the pixels whose bits are set in a word
+    // of 64 (the lowest bit the leftmost) for columns 64 * word on.
+    void addBits(int word, int y, std::uint64_t bits)
+    {
+        std::uint8_t* tiles = tiles_.data() + static_cast<std::size_t>(y / TileHeight) * columns_ + word * TilesPerWord;
+        for (int q = 0; q < TilesPerWord; ++q)
+            if ((bits >> (q * TileWidth)) & TileBits)
+                tiles[q] = 1;
+    }
+    // Marks what holds the pixels, which must lie on the raster.
+    void add(const PixelBounds& b);
+    void addAll() { add({0, 0, width_, height_}); }
+    // Marks what the other, of the same size, holds.
+    void add(const Damage& other);
+    void clear();
+
+    bool empty() const;
+    bool contains(int x, int y) const;
+    // Pixels of the raster in the tiles marked.
+    long long area() const;
+    // The smallest box holding every tile marked, on the raster.
+    PixelRect bounds() const;
+    // The tiles marked as rectangles on the raster, top to bottom: each band's
+    // runs of neighbouring tiles, joined with the same run of the band above.
+    std::vector<PixelRect> rectangles() const;
+
+private:
+    static constexpr int TilesPerWord = 64 / TileWidth;
+    static constexpr std::uint64_t TileBits = (std::uint64_t{1} << TileWidth) - 1;
+
+    int width_ = 0;
+    int height_ = 0;
+    int columns_ = 0;
+    int bands_ = 0;
+    std::vector<std::uint8_t> tiles_;
+};
+
+} // namespace arms

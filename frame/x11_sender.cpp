@@ -1,0 +1,266 @@
+#include "frame/x11_sender.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <vector>
+
+namespace arms {
+
+namespace {
+
+// How long painting may wait for the server to be done with the raster
+// before the server counts as not answering (what is sent to a window that
+// has just gone gets no answer, only an error).
+constexpr int ImageWaitMilliseconds = 1000;
+constexpr int PollMilliseconds = 50;
+
+// Xlib reports failed requests to one handler for the whole process. Those
+// on the sender's own connection are counted here and otherwise passed by:
+// a window taken away under the program ends it through the event thread.
+Display* ownDisplay = nullptr;
+std::atomic<long> ownErrors{0};
+XErrorHandler previousHandler = nullptr;
+
+extern "C" int countOwnError(Display* display, XErrorEvent* error)
+{
+    if (display == ownDisplay) {
+        ownErrors.fetch_add(1);
+        return 0;
+    }
+    return previousHandler ? previousHandler(display, error) : 0;
+}
+
+void forgetOwnDisplay()
+{
+    // The handlers as they were: what goes wrong on SDL's connection later,
+    // as it closes, is handled as before the sender came.
+    XSetErrorHandler(previousHandler);
+    ownDisplay = nullptr;
+}
+
+bool rasterLayout(Display* display, const XWindowAttributes& attributes)
+{
+    // The raster's 0x00RRGGBB in 32-bit words of this machine's byte order.
+    // SDL gives a DirectColor window a colormap that passes each level on
+    // as it is, so its pixels are the same.
+    const Visual* visual = attributes.visual;
+    const bool levels = visual->c_class == TrueColor || visual->c_class == DirectColor;
+    if (attributes.depth != 24 || !levels || visual->red_mask != 0xff0000 ||
+        visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
+        return false;
+    const int order = ImageByteOrder(display);
+    const bool littleEndian = std::endian::native == std::endian::little;
+    if (order != (littleEndian ? LSBFirst : MSBFirst))
+        return false;
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+    bool thirtyTwo = false;
+    for (int i = 0; i < count; ++i)
+        if (formats[i].depth == 24)
+            thirtyTwo = formats[i].bits_per_pixel == 32;
+    XFree(formats);
+    return thirtyTwo;
+}
+
+// The raster's memory, shared with the server where it can attach it.
+struct Segment {
+    Pixel* pixels = nullptr;
+    XShmSegmentInfo info{};
+    bool shared = false;
+};
+
+class X11Sender : public FrameSender, public PixelMemory {
+public:
+    X11Sender(SDL_Window* sdlWindow, Display* display, ::Window window, const XWindowAttributes& attributes)
+        : sdlWindow_(sdlWindow), display_(display), window_(window), visual_(attributes.visual), depth_(attributes.depth)
+    {
+        gc_ = XCreateGC(display_, window_, 0, nullptr);
+        XSetGraphicsExposures(display_, gc_, False);
+        // Asked first in a way that prints nothing where the server lacks it.
+        int opcode = 0, event = 0, error = 0;
+        int major = 0, minor = 0;
+        Bool pixmaps = False;
+        shm_ = XQueryExtension(display_, "MIT-SHM", &opcode, &event, &error) &&
+               XShmQueryVersion(display_, &major, &minor, &pixmaps) == True;
+        if (shm_)
+            completion_ = XShmGetEventBase(display_) + ShmCompletion;
+    }
+
+    ~X11Sender() override
+    {
+        XFreeGC(display_, gc_);
+        XCloseDisplay(display_);
+        forgetOwnDisplay();
+    }
+
+    bool anyThread() const override { return true; }
+    PixelMemory* pixelMemory() override { return this; }
+
+    // SDL's record of the window: the connection here is the painting thread's.
+    PixelSize surfaceSize() override
+    {
+        PixelSize size;
+        SDL_GetWindowSizeInPixels(sdlWindow_, &size.width, &size.height);
+        return size;
+    }
+
+    Pixel* allocate(std::size_t count) override
+    {
+        Segment segment;
+        if (shm_)
+            share(segment, count);
+        if (!segment.shared)
+            segment.pixels = new Pixel[std::max<std::size_t>(count, 1)]();
+        segments_.push_back(segment);
+        return segment.pixels;
+    }
+
+    void release(Pixel* pixels) override
+    {
+        const auto found = std::find_if(segments_.begin(), segments_.end(),
+                                        [pixels](const Segment& s) { return s.pixels == pixels; });
+        if (found == segments_.end())
+            return;
+        if (found->shared) {
+            waitUnread();
+            XShmDetach(display_, &found->info);
+            XSync(display_, False);
+            shmdt(found->info.shmaddr);
+        } else {
+            delete[] found->pixels;
+        }
+        segments_.erase(found);
+    }
+
+    bool send(const Raster& raster, const Damage& changed) override
+    {
+        const auto found = std::find_if(segments_.begin(), segments_.end(),
+                                        [&](const Segment& s) { return s.pixels == raster.pixels(); });
+        if (found == segments_.end())
+            return true;
+        // The raster described to Xlib for the calls; the pixels stay the raster's.
+        char* data = const_cast<char*>(reinterpret_cast<const char*>(raster.pixels()));
+        XImage* image =
+            found->shared
+                ? XShmCreateImage(display_, visual_, depth_, ZPixmap, data, &found->info, raster.width(), raster.height())
+                : XCreateImage(display_, visual_, depth_, ZPixmap, 0, data, raster.width(), raster.height(), 32,
+                               raster.width() * static_cast<int>(sizeof(Pixel)));
+        if (!image)
+            return true;
+        const std::vector<PixelRect> parts = changed.rectangles();
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const PixelRect& r = parts[i];
+            if (found->shared) {
+                // The last one reports back when the server is done with the raster.
+                const bool last = i + 1 == parts.size();
+                XShmPutImage(display_, window_, gc_, image, r.x, r.y, r.x, r.y, r.width, r.height, last);
+            } else {
+                // Written out before the call returns.
+                XPutImage(display_, window_, gc_, image, r.x, r.y, r.x, r.y, r.width, r.height);
+            }
+        }
+        XFlush(display_);
+        image->data = nullptr;
+        XDestroyImage(image);
+        if (found->shared && !parts.empty()) {
+            reading_ = true;
+            errorsAtSend_ = ownErrors.load();
+        }
+        return true;
+    }
+
+    void waitUnread() override
+    {
+        int waited = 0;
+        while (reading_) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == completion_)
+                    reading_ = false;
+            }
+            if (!reading_ || ownErrors.load() != errorsAtSend_ || waited >= ImageWaitMilliseconds)
+                break;
+            pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+            poll(&connection, 1, PollMilliseconds);
+            waited += PollMilliseconds;
+        }
+        reading_ = false;
+    }
+
+private:
+    // Shared memory the server has attached, or nothing (segment.shared
+    // stays false): the server is on another machine, or out of segments.
+    void share(Segment& segment, std::size_t count)
+    {
+        const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(Pixel);
+        segment.info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (segment.info.shmid < 0)
+            return;
+        void* address = shmat(segment.info.shmid, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            shmctl(segment.info.shmid, IPC_RMID, nullptr);
+            return;
+        }
+        segment.info.shmaddr = static_cast<char*>(address);
+        segment.info.readOnly = True;
+        const long errors = ownErrors.load();
+        const bool attached = XShmAttach(display_, &segment.info) && (XSync(display_, False), ownErrors.load() == errors);
+        // Gone once both sides let go of it, however the program ends.
+        shmctl(segment.info.shmid, IPC_RMID, nullptr);
+        if (!attached) {
+            shmdt(address);
+            shm_ = false;
+            return;
+        }
+        segment.pixels = static_cast<Pixel*>(address);
+        segment.shared = true;
+    }
+
+    SDL_Window* sdlWindow_;
+    Display* display_;
+    ::Window window_;
+    Visual* visual_;
+    int depth_;
+    GC gc_;
+    bool shm_ = false;
+    int completion_ = 0;
+    std::vector<Segment> segments_;
+    // The server may still be reading the raster last sent.
+    bool reading_ = false;
+    long errorsAtSend_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<FrameSender> MakeX11Sender(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    const ::Window x = info.info.x11.window;
+    // The display SDL opened, by the name it opened it by.
+    Display* display = XOpenDisplay(DisplayString(info.info.x11.display));
+    if (!display)
+        return nullptr;
+    XWindowAttributes attributes;
+    ownDisplay = display;
+    previousHandler = XSetErrorHandler(countOwnError);
+    if (!XGetWindowAttributes(display, x, &attributes) || !rasterLayout(display, attributes)) {
+        XCloseDisplay(display);
+        forgetOwnDisplay();
+        return nullptr;
+    }
+    return std::make_unique<X11Sender>(window, display, x, attributes);
+}
+
+} // namespace arms

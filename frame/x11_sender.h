@@ -1,0 +1,23 @@
+#pragma once
+// Frames to an X window from the painting thread, on a connection of the
+// program's own (SDL's stays with the event thread). Where the server can
+// attach shared memory, the picture's raster lives in it and the server
+// copies the changed tiles straight from there: nothing is copied in the
+// program, and its completion event tells when the raster may be painted
+// again. Elsewhere (a remote display) the tiles go as plain images over the
+// connection.
+
+#include <memory>
+
+#include <SDL.h>
+
+#include "frame/presentation.h"
+
+namespace arms {
+
+// A sender for the window, or null where it cannot be one: another video
+// driver than X11, no second connection, or a visual whose pixels are not
+// the raster's. SDL's own window surface then does, converting the pixels.
+std::unique_ptr<FrameSender> MakeX11Sender(SDL_Window* window);
+
+} // namespace arms

@@ -1,0 +1,289 @@
+// The hand-over of what the ticks drew to the painting thread, and the
+// raster in memory the window lends.
+//
+// A sender stands in for the display: at every frame it checks that the
+// raster is the picture of whole ticks (what painting every operation as it
+// came gives at the tick the frame was handed over), that every pixel that
+// changed since its last frame lies in the tiles it is sent, and, when it
+// is told the raster may be painted again, that nothing painted it while it
+// was still reading.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "canvas/raster_canvas.h"
+#include "effects/effects.h"
+#include "engine/engine.h"
+#include "frame/presentation.h"
+
+namespace arms {
+namespace {
+
+bool samePicture(const Raster& a, const Raster& b)
+{
+    return a.width() == b.width() && a.height() == b.height() &&
+           std::equal(a.pixels(), a.pixels() + static_cast<std::size_t>(a.width()) * a.height(), b.pixels());
+}
+
+std::size_t hashPicture(const Raster& r)
+{
+    std::size_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(r.width()) * r.height(); ++i)
+        h = (h ^ r.pixels()[i]) * 1099511628211ull;
+    return h;
+}
+
+class CheckingSender : public FrameSender {
+public:
+    explicit CheckingSender(bool threaded) : threaded_(threaded) {}
+
+    bool anyThread() const override { return threaded_; }
+    PixelSize surfaceSize() override { return {}; }
+
+    // The picture every painting of every operation gives at a hand-over.
+    void expect(const Raster& picture)
+    {
+        std::lock_guard lock(mutex_);
+        expected_.push_back(picture);
+    }
+    // The hand-over did not take place.
+    void withdraw()
+    {
+        std::lock_guard lock(mutex_);
+        expected_.pop_back();
+    }
+
+    bool send(const Raster& raster, const Damage& changed) override
+    {
+        std::lock_guard lock(mutex_);
+        ++frames_;
+        // The window is black before its first frame.
+        if (shown_.width() == 0)
+            shown_ = Raster(raster.width(), raster.height());
+        // A hand-over that changed nothing sends nothing.
+        while (!expected_.empty() && !samePicture(expected_.front(), raster) && samePicture(expected_.front(), shown_))
+            expected_.pop_front();
+        if (expected_.empty()) {
+            fail("a frame that nobody handed over");
+        } else {
+            if (!samePicture(expected_.front(), raster))
+                fail("frame " + std::to_string(frames_) + " is not the picture of the ticks handed over");
+            expected_.pop_front();
+        }
+        if (shown_.width() == raster.width() && shown_.height() == raster.height()) {
+            for (int y = 0; y < raster.height(); ++y)
+                for (int x = 0; x < raster.width(); ++x)
+                    if (raster.at(x, y) != shown_.at(x, y) && !changed.contains(x, y)) {
+                        fail("frame " + std::to_string(frames_) + ": pixel " + std::to_string(x) + "," +
+                             std::to_string(y) + " changed outside the tiles sent");
+                        y = raster.height();
+                        break;
+                    }
+        } else if (changed.area() != static_cast<long long>(raster.width()) * raster.height()) {
+            fail("a new size sends less than all");
+        }
+        shown_ = raster;
+        reading_ = &raster;
+        readHash_ = hashPicture(raster);
+        return true;
+    }
+
+    void waitUnread() override
+    {
+        std::lock_guard lock(mutex_);
+        if (reading_ && hashPicture(*reading_) != readHash_)
+            fail("the raster was painted while the window still read it");
+        reading_ = nullptr;
+    }
+
+    std::vector<std::string> failures() const { return failures_; }
+    int frames() const { return frames_; }
+
+private:
+    void fail(const std::string& what)
+    {
+        if (failures_.size() < 5)
+            failures_.push_back(what);
+    }
+
+    bool threaded_;
+    mutable std::mutex mutex_;
+    std::deque<Raster> expected_;
+    Raster shown_{0, 0};
+    const Raster* reading_ = nullptr;
+    std::size_t readHash_ = 0;
+    std::vector<std::string> failures_;
+    int frames_ = 0;
+};
+
+// What the presentation owns: the checking sender outlives it.
+class Forwarder : public FrameSender {
+public:
+    explicit Forwarder(CheckingSender& to) : to_(to) {}
+    bool anyThread() const override { return to_.anyThread(); }
+    PixelSize surfaceSize() override { return to_.surfaceSize(); }
+    bool send(const Raster& raster, const Damage& changed) override { return to_.send(raster, changed); }
+    void waitUnread() override { to_.waitUnread(); }
+
+private:
+    CheckingSender& to_;
+};
+
+struct HandOverRun {
+    std::string name;
+    const char* effect;
+    bool threaded;
+    std::vector<long> presentGaps; // ticks between hand-overs, in turn
+};
+
+void PrintTo(const HandOverRun& r, std::ostream* os) { *os << r.name; }
+
+class PresentationRun : public ::testing::TestWithParam<HandOverRun> {};
+
+TEST_P(PresentationRun, EveryFrameIsWholeTicksAndSendsEveryChange)
+{
+    const HandOverRun& run = GetParam();
+    const Effect& effect = *effects::Find(run.effect);
+    constexpr int W = 320, H = 180;
+    CheckingSender sender(run.threaded);
+    auto owned = std::make_unique<Forwarder>(sender);
+    RasterCanvas reference(W, H);
+    SceneState forPresentation;
+    SceneState forReference;
+    {
+        Presentation presentation(std::move(owned), W, H);
+        InitialiseScene(effect, forPresentation, W, H);
+        InitialiseScene(effect, forReference, W, H);
+        std::size_t gap = 0;
+        long next = run.presentGaps[0];
+        for (long t = 1; t <= 600; ++t) {
+            ArmTick(effect, forPresentation, presentation.canvas());
+            ArmTick(effect, forReference, reference);
+            if (t == 300) {
+                // More than is held at once within one tick: handed over
+                // unseen, the frame still ends on the tick.
+                const auto burst = [](Canvas& c) {
+                    c.SetPenWidth(3);
+                    for (int i = 0; i < static_cast<int>(HoldingCanvas::HeldCapacity) * 2 + 7; ++i)
+                        c.DrawLineTo(static_cast<float>((i * 37) % W), static_cast<float>((i * 11) % H),
+                                     PackColour(i % 256, 40, 200));
+                };
+                burst(presentation.canvas());
+                burst(reference);
+            }
+            if (t != next)
+                continue;
+            sender.expect(reference.picture());
+            if (presentation.present()) {
+                gap = (gap + 1) % run.presentGaps.size();
+                next += run.presentGaps[gap];
+            } else {
+                sender.withdraw();
+                ++next; // the painting thread is busy: the next tick tries again
+            }
+        }
+    }
+    EXPECT_GT(sender.frames(), 0);
+    EXPECT_EQ(sender.failures(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, PresentationRun,
+                         ::testing::Values(HandOverRun{"sarnow_threaded", "sarnow", true, {16}},
+                                           HandOverRun{"tolvane_threaded_irregular", "tolvane", true, {1, 1, 3, 16, 2, 40}},
+                                           HandOverRun{"plessing_threaded_every_tick", "plessing", true, {1}},
+                                           HandOverRun{"water_inline", "water", false, {16, 5}},
+                                           HandOverRun{"hembric_inline_every_tick", "hembric", false, {1}}),
+                         [](const ::testing::TestParamInfo<HandOverRun>& info) { return info.param.name; });
+
+TEST(Presentation, ASizeChangeShowsTheOldDrawingOnTheNewSize)
+{
+    CheckingSender sender(true);
+    auto owned = std::make_unique<Forwarder>(sender);
+    RasterCanvas reference(200, 100);
+    {
+        Presentation presentation(std::move(owned), 200, 100);
+        const auto draw = [](Canvas& c, float x) {
+            c.SetPenWidth(9);
+            c.DrawLineBetween(x, 10, x + 50, 90, PackColour(250, 200, 10));
+        };
+        draw(presentation.canvas(), 20);
+        draw(reference, 20);
+        sender.expect(reference.picture());
+        ASSERT_TRUE(presentation.present());
+        draw(presentation.canvas(), 150);
+        draw(reference, 150);
+        // Drawn at the old size, then the raster follows.
+        presentation.resize(120, 140);
+        reference.picture().resize(120, 140);
+        EXPECT_EQ(presentation.canvas().SurfaceWidth(), 120.0f);
+        draw(presentation.canvas(), 60);
+        draw(reference, 60);
+        sender.expect(reference.picture());
+        // The painting thread may still be at the first frame.
+        while (!presentation.present()) {
+        }
+    }
+    EXPECT_EQ(sender.frames(), 2);
+    EXPECT_EQ(sender.failures(), std::vector<std::string>{});
+}
+
+// ---- lent memory -------------------------------------------------------------
+
+class CountingMemory : public PixelMemory {
+public:
+    Pixel* allocate(std::size_t count) override
+    {
+        blocks.push_back(std::vector<Pixel>(std::max<std::size_t>(count, 1), 0));
+        live.push_back(blocks.back().data());
+        return blocks.back().data();
+    }
+    void release(Pixel* pixels) override
+    {
+        const auto found = std::find(live.begin(), live.end(), pixels);
+        ASSERT_NE(found, live.end()) << "released what was never lent, or twice";
+        live.erase(found);
+    }
+
+    std::deque<std::vector<Pixel>> blocks;
+    std::vector<Pixel*> live;
+};
+
+TEST(RasterMemory, LivesInTheMemoryLentAndGivesItBack)
+{
+    CountingMemory memory;
+    {
+        Raster raster(40, 30, &memory);
+        ASSERT_EQ(memory.live.size(), 1u);
+        EXPECT_EQ(raster.pixels(), memory.live[0]);
+        raster.fillSpan(5, 2, 9, 0xabcdef);
+        raster.resize(60, 10);
+        ASSERT_EQ(memory.live.size(), 1u) << "the memory of the old size is given back";
+        EXPECT_EQ(raster.pixels(), memory.live[0]);
+        EXPECT_EQ(raster.at(8, 5), 0xabcdefu);
+        EXPECT_EQ(raster.at(59, 9), 0u);
+        // A copy is the program's own.
+        Raster copy = raster;
+        EXPECT_EQ(memory.live.size(), 1u);
+        EXPECT_NE(copy.pixels(), raster.pixels());
+        EXPECT_EQ(copy.at(8, 5), 0xabcdefu);
+        copy.fillSpan(0, 0, 1, 7);
+        raster = copy;
+        EXPECT_EQ(raster.at(0, 0), 7u);
+        EXPECT_EQ(raster.pixels(), memory.live[0]) << "assigning keeps the lent memory";
+        // Assigning another size takes lent memory of that size.
+        raster = Raster(5, 5);
+        ASSERT_EQ(memory.live.size(), 1u);
+        EXPECT_EQ(raster.pixels(), memory.live[0]);
+        EXPECT_EQ(memory.blocks.back().size(), 25u);
+    }
+    EXPECT_TRUE(memory.live.empty()) << "the raster gave back all it was lent";
+}
+
+} // namespace
+} // namespace arms
