@@ -55,6 +55,7 @@
       this.handle = 0;
       this.context = canvas.getContext("2d", { alpha: false });
       this.ended = false;
+      this.broken = false;
       this.ticksThisSecond = 0;
       this.framesThisSecond = 0;
       this.presentMs = 0;
@@ -93,6 +94,11 @@
         this.stillLeft = stillTicks;
       } else {
         m._arms_view_resize(this.handle, width, height);
+        this.checkEnded();
+        // A raster that could not follow is shown no more.
+        this.broken = this.ended;
+        if (this.broken)
+          return;
       }
       // A new size clears the canvas: the whole picture goes back at once.
       this.canvas.width = width;
@@ -131,23 +137,40 @@
 
     present() {
       const m = this.module;
-      if (!this.handle)
+      if (!this.handle || this.broken)
         return;
       const start = performance.now();
-      if (!m._arms_view_take_changed(this.handle))
+      const parts = m._arms_view_take_changed(this.handle);
+      if (!parts)
         return;
-      const x = m._arms_view_part(this.handle, 0);
-      const y = m._arms_view_part(this.handle, 1);
-      const width = m._arms_view_part(this.handle, 2);
-      const height = m._arms_view_part(this.handle, 3);
+      const h = this.handle;
+      const x = m._arms_view_bounds(h, 0);
+      const y = m._arms_view_bounds(h, 1);
+      const width = m._arms_view_bounds(h, 2);
+      const height = m._arms_view_bounds(h, 3);
       // The bytes are read where the module keeps them; the memory may have
       // grown since the last frame, so the view onto it is made afresh.
-      const bytes = new Uint8ClampedArray(m.HEAPU8.buffer, m._arms_view_rgba(this.handle), width * height * 4);
+      const bytes = new Uint8ClampedArray(m.HEAPU8.buffer, m._arms_view_rgba(h), width * height * 4);
+      const image = new ImageData(bytes, width, height);
       const painted = performance.now();
-      this.context.putImageData(new ImageData(bytes, width, height), x, y);
+      let shown = 0;
+      if (parts === 1) {
+        this.context.putImageData(image, x, y);
+        shown = width * height;
+      } else {
+        // Only the parts: between them the buffer holds nothing of the picture.
+        for (let k = 0; k < parts; ++k) {
+          const partWidth = m._arms_view_part(h, k, 2);
+          const partHeight = m._arms_view_part(h, k, 3);
+          const left = m._arms_view_part(h, k, 0) - x;
+          const top = m._arms_view_part(h, k, 1) - y;
+          this.context.putImageData(image, x, y, left, top, partWidth, partHeight);
+          shown += partWidth * partHeight;
+        }
+      }
       const end = performance.now();
       this.framesThisSecond += 1;
-      this.pixelsShown += width * height;
+      this.pixelsShown += shown;
       this.presentMs += end - start;
       this.putMs += end - painted;
     }
@@ -258,6 +281,7 @@
         paused = resolve;
       });
     let statsSince = performance.now();
+    let first = 0;
 
     const frame = () => {
       const views = arms.views;
@@ -272,8 +296,13 @@
             console.log(`${v.name}: still after ${v.where().ticks} ticks at ${v.canvas.width}x${v.canvas.height}`);
         }
       } else if (!paused) {
-        // Each view its share of the budget, so that a slow one cannot starve the rest.
-        views.forEach((v, k) => v.runDue(start, start + (FrameBudgetMs * (k + 1)) / views.length));
+        // Each view its share of the budget, so that a slow one cannot starve
+        // the rest, and a different one first every frame, so that none is
+        // always left what the others did not use.
+        const n = views.length;
+        for (let k = 0; k < n; ++k)
+          views[(k + first) % n].runDue(start, start + (FrameBudgetMs * (k + 1)) / n);
+        first = (first + 1) % n;
       }
       for (const v of views)
         v.present();

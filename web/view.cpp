@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ struct ArmsView {
     TickTempo tempo;
     double ticks = 0;
     std::string error;
-    PixelRect part;
+    PixelRect bounds;
+    std::vector<PixelRect> parts;
     std::vector<std::uint32_t> rgba;
 };
 
@@ -74,7 +76,11 @@ EMSCRIPTEN_KEEPALIVE ArmsView* arms_view_open(int effect, int width, int height)
     if (effect < 0 || effect >= static_cast<int>(all.size()) || width < 1 || height < 1 || width > MaxSide ||
         height > MaxSide)
         return nullptr;
-    return new ArmsView(*all[effect], width, height);
+    try {
+        return new ArmsView(*all[effect], width, height);
+    } catch (const std::bad_alloc&) {
+        return nullptr; // more memory than the browser gives
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE int arms_view_run_due(ArmsView* view, double now, double stopAt)
@@ -108,37 +114,58 @@ EMSCRIPTEN_KEEPALIVE void arms_view_resize(ArmsView* view, int width, int height
 {
     if (width < 1 || height < 1 || width > MaxSide || height > MaxSide)
         return;
-    if (width != view->canvas.picture().width() || height != view->canvas.picture().height())
+    if (width == view->canvas.picture().width() && height == view->canvas.picture().height())
+        return;
+    try {
         view->canvas.resize(width, height);
+    } catch (const std::bad_alloc&) {
+        view->error = std::string(view->effect.name) + ": no memory for a surface of " + std::to_string(width) +
+                      "x" + std::to_string(height) + " pixels";
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE int arms_view_take_changed(ArmsView* view)
 {
-    view->part = view->canvas.takeChanged();
-    const PixelRect& part = view->part;
-    if (part.empty())
+    const Damage changed = view->canvas.takeChanged();
+    if (changed.empty()) {
+        view->parts.clear();
         return 0;
-    view->rgba.resize(static_cast<std::size_t>(part.width) * part.height);
-    const Raster& picture = view->canvas.picture();
-    std::uint32_t* out = view->rgba.data();
-    for (int y = part.y; y < part.y + part.height; ++y) {
-        const Pixel* in = picture.row(y) + part.x;
-        for (int x = 0; x < part.width; ++x)
-            *out++ = rgbaWord(in[x]);
     }
-    return 1;
+    view->bounds = changed.bounds();
+    view->parts = changed.rectangles();
+    const PixelRect& b = view->bounds;
+    view->rgba.resize(static_cast<std::size_t>(b.width) * b.height);
+    const Raster& picture = view->canvas.picture();
+    for (const PixelRect& part : view->parts)
+        for (int y = part.y; y < part.y + part.height; ++y) {
+            const Pixel* in = picture.row(y) + part.x;
+            std::uint32_t* out = view->rgba.data() + static_cast<std::size_t>(y - b.y) * b.width + (part.x - b.x);
+            for (int x = 0; x < part.width; ++x)
+                out[x] = rgbaWord(in[x]);
+        }
+    return static_cast<int>(view->parts.size());
 }
 
-EMSCRIPTEN_KEEPALIVE int arms_view_part(const ArmsView* view, int field)
+namespace {
+
+int field(const PixelRect& r, int which)
 {
-    const PixelRect& p = view->part;
-    switch (field) {
-    case 0: return p.x;
-    case 1: return p.y;
-    case 2: return p.width;
-    case 3: return p.height;
+    switch (which) {
+    case 0: return r.x;
+    case 1: return r.y;
+    case 2: return r.width;
+    case 3: return r.height;
     default: return 0;
     }
+}
+
+} // namespace
+
+EMSCRIPTEN_KEEPALIVE int arms_view_bounds(const ArmsView* view, int which) { return field(view->bounds, which); }
+
+EMSCRIPTEN_KEEPALIVE int arms_view_part(const ArmsView* view, int index, int which)
+{
+    return index >= 0 && index < static_cast<int>(view->parts.size()) ? field(view->parts[index], which) : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* arms_view_rgba(const ArmsView* view)

@@ -40,12 +40,15 @@ const char* arms_view_error(const ArmsView* view);
 // keeps its activation size.
 void arms_view_resize(ArmsView* view, int width, int height);
 
-// Paints what is held and copies the part changed since the last call into
-// the view's RGBA buffer; returns 0 when nothing changed. The part's place
-// and size are then arms_view_part(view, 0..3) = x, y, width, height, its
-// bytes at arms_view_rgba(view), rows width * 4 bytes apart.
+// Paints what is held and copies the parts changed since the last call
+// into the view's RGBA buffer; returns how many parts, 0 when nothing
+// changed. The buffer covers the box around them, arms_view_bounds(view,
+// 0..3) = x, y, width, height, its bytes at arms_view_rgba(view), rows
+// width * 4 bytes apart; of it only the parts, arms_view_part(view, k, 0..3),
+// hold the picture.
 int arms_view_take_changed(ArmsView* view);
-int arms_view_part(const ArmsView* view, int field);
+int arms_view_bounds(const ArmsView* view, int field);
+int arms_view_part(const ArmsView* view, int index, int field);
 const std::uint8_t* arms_view_rgba(const ArmsView* view);
 
 } // extern "C"

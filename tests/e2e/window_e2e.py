@@ -77,16 +77,17 @@ class Processes:
 
 
 class XServer:
-    """An X server on the first free display number: an Xvfb of one screen
-    unless told another command."""
+    """An X server on the first free display number (or the one given): an
+    Xvfb of one screen unless told another command."""
 
-    def __init__(self, processes, command=("Xvfb", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24")):
+    def __init__(self, processes, command=("Xvfb", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24"), number=None):
         read_end, write_end = os.pipe()
         # -noreset: by default the server resets whenever its last client
         # leaves, and a client connecting meanwhile is turned away; the
         # tests' own short-lived clients would set that off.
         self.process = processes.start(
-            [*command, "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset"],
+            [*command, *([f":{number}"] if number is not None else []), "-displayfd", str(write_end),
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -122,9 +123,9 @@ def clean_env(**extra):
     return env
 
 
-def free_display_number():
-    """A display number no server uses (Xvfb's scan takes the lowest free ones)."""
-    for number in range(10000, 10100):
+def free_display_number(start=10000):
+    """A display number no server uses, from start on (Xvfb's scan takes the lowest free ones)."""
+    for number in range(start, start + 100):
         if not os.path.exists(f"/tmp/.X{number}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{number}"):
             return number
     raise Failure("no free display number")
@@ -502,15 +503,28 @@ def case_server_killed(processes, path):
     check(len(lines) == 1 and "lost the connection" in lines[0], f"stderr: {lines}")
 
 
+def own_number_server(processes):
+    """An Xvfb on a number from 10100 on, where no other test's server goes; the next one when another run of
+    this test took it first."""
+    for _ in range(20):
+        try:
+            return XServer(processes, number=free_display_number(10100))
+        except Failure:
+            continue
+    raise Failure("no Xvfb started on a number of its own")
+
+
 def case_server_lost_starting(processes, path):
     """The X server ends at some moment of the program's start: one line, status 1, no hang."""
     # Connecting, setting up the window and showing it take some 5-40 ms.
     for delay in (0.0, 0.005, 0.01, 0.015, 0.02, 0.025, 0.03, 0.04, 0.06):
-        x = XServer(processes)
+        # A number the other tests' servers never take (they take the lowest
+        # free, or look for one without a server from 10000): the program,
+        # still starting, must find no server there once this one is gone.
+        x = own_number_server(processes)
         program = Program(processes, path, x.env)
         time.sleep(delay)
-        x.process.kill()
-        x.process.wait()
+        x.end()
         status, took = program.wait_exit()
         lines = program.stderr()
         log(f"server killed {delay * 1000:.0f} ms after the start: status {status} after {took:.3f} s: {lines}")

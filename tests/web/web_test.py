@@ -171,8 +171,11 @@ def rate(site, arms, scratch):
         fail(f"yelvin.html ran {ticks} ticks a second after five seconds: {lines}")
 
 
+CASES = {"still": still, "index": index, "resize": resize, "full": full, "rate": rate}
+
+
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("still", "index", "resize", "full", "rate"):
+    if len(sys.argv) != 4 or sys.argv[1] not in CASES:
         print(__doc__, file=sys.stderr)
         return 2
     case, site, arms = sys.argv[1:]
@@ -181,7 +184,7 @@ def main():
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
     try:
-        globals()[case](site, arms, scratch)
+        CASES[case](site, arms, scratch)
     except browser.BrowserError as e:
         fail(str(e))
     if failures:
