@@ -120,6 +120,9 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+#ifdef _WIN32
+    std::remove(out.c_str()); // Windows renames onto no existing file
+#endif
     if (std::rename(partial.c_str(), out.c_str()) != 0) {
         std::fprintf(stderr, "make_icon: cannot write %s\n", out.c_str());
         return 1;

@@ -8,7 +8,7 @@
 #   bench/window_rate.sh [SIZE [SECONDS [PROGRAM...]]]
 #
 # SIZE defaults to 3840x2160, SECONDS to 70 (so that late is after a
-# minute), the programs to all ten. Settings through the environment:
+# minute), the programs to every effect's. Settings through the environment:
 #   PROGRAMS=build/programs   where the programs are
 #   PARALLEL=1                programs run at the same time, each on its own
 #                             server (more finish sooner, but share the
@@ -22,8 +22,9 @@ size=${1:-3840x2160}
 seconds=${2:-70}
 shift $(($# < 2 ? $# : 2))
 programs=("$@")
-[ ${#programs[@]} -gt 0 ] || programs=(yelvin dorrance plessing sarnow gribley hembric tolvane varrick quendle water)
 dir=${PROGRAMS:-build/programs}
+# Every effect, from the list the tool is built with.
+[ ${#programs[@]} -gt 0 ] || read -ra programs <<<"$("$dir/../tools/arms" list | tr '\n' ' ')"
 parallel=${PARALLEL:-1}
 control=${CONTROL-plessing}
 window=10

@@ -66,8 +66,9 @@ class Coverage;
 // The loops over rows and pixels that drawing spends its time in are built
 // twice, for AVX2 and for any x86-64; the one the machine can run is chosen
 // when the program is loaded. Both give the same results to the bit: the
-// same IEEE operations, only more of them at once.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// same IEEE operations, only more of them at once. Windows executables have
+// no load-time choice of functions: they take the second.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(_WIN32)
 #define ARMS_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
 #else
 #define ARMS_WIDE_VECTORS

@@ -48,6 +48,7 @@ constexpr Effect CentreRibbon(const CentreRibbonTerms& terms)
         .passes = std::nullopt,
         .phaseStep = ribbon::PhaseStep,
         .armBound = std::nullopt,
+        .phaseTerms = nullptr,
         .root = CentreRoot,
         .armColour = nullptr,
         .baseHeading = ribbon::baseHeading,

@@ -14,7 +14,7 @@ void SineArmColour(SceneState& s)
 
 double WaveLevel(double amplitude, double along, double swing, double centre)
 {
-    return ((amplitude * std::cos(along)) * std::sin(swing)) + centre;
+    return ((amplitude * std::cos(along)) * swing) + centre;
 }
 
 double RedSwingAngle(double t)
@@ -37,12 +37,22 @@ double HalfPeriodAlongArm(const SceneState& s, int j)
     return (PiApprox * j) / s.SegmentCount;
 }
 
+ColourSwings SwingsAt(double t)
+{
+    return {std::sin(RedSwingAngle(t)), std::sin(t / 2.2), std::sin(t / 73)};
+}
+
 void CosineLevels(SceneState& s, double redAlong, double blueAlong, double greenAlong, double greenAmplitude)
 {
-    const double t = s.Phase;
-    s.RedLevel = WaveLevel(100, redAlong, RedSwingAngle(t), 128);
-    s.BlueLevel = ToInt16(WaveLevel(100, blueAlong, t / 2.2, 155));
-    s.GreenLevel = WaveLevel(greenAmplitude, greenAlong, t / 73, 128);
+    CosineLevels(s, SwingsAt(s.Phase), redAlong, blueAlong, greenAlong, greenAmplitude);
+}
+
+void CosineLevels(SceneState& s, const ColourSwings& swings, double redAlong, double blueAlong, double greenAlong,
+                  double greenAmplitude)
+{
+    s.RedLevel = WaveLevel(100, redAlong, swings.red, 128);
+    s.BlueLevel = ToInt16(WaveLevel(100, blueAlong, swings.blue, 155));
+    s.GreenLevel = WaveLevel(greenAmplitude, greenAlong, swings.green, 128);
 }
 
 void CyclingColour(SceneState& s, int, int j)

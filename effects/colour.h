@@ -9,7 +9,8 @@ namespace arms::effects {
 // A2: red, blue, then green as sine waves in t alone.
 void SineArmColour(SceneState& s);
 
-// ((amplitude cos(along)) sin(swing)) + centre: a colour level.
+// ((amplitude cos(along)) swing) + centre: a colour level, a wave along the
+// arm swung by a sine of the phase.
 double WaveLevel(double amplitude, double along, double swing, double centre);
 
 // (t / 10) (2 + cos(t / 20)): the angle of the slow swing of the red waves.
@@ -29,9 +30,21 @@ double HalfPeriodAlongArm(const SceneState& s, int j);
 // (t 2) + along and (t 3.2) + (along wobble), along = j / S.
 void CyclingColour(SceneState& s, int i, int j);
 
-// S2: R <- WaveLevel(100, redAlong, RedSwingAngle(t), 128), then
-// B <- ToInt16(WaveLevel(100, blueAlong, t / 2.2, 155)), then
-// G <- WaveLevel(greenAmplitude, greenAlong, t / 73, 128).
+// The sines that swing the three colour waves of CosineLevels:
+// sin(RedSwingAngle(t)), sin(t / 2.2) and sin(t / 73).
+struct ColourSwings {
+    double red;
+    double blue;
+    double green;
+};
+ColourSwings SwingsAt(double t);
+
+// S2: R <- WaveLevel(100, redAlong, sin(RedSwingAngle(t)), 128), then
+// B <- ToInt16(WaveLevel(100, blueAlong, sin(t / 2.2), 155)), then
+// G <- WaveLevel(greenAmplitude, greenAlong, sin(t / 73), 128).
 void CosineLevels(SceneState& s, double redAlong, double blueAlong, double greenAlong, double greenAmplitude = 128);
+// The same with the swings worked out already.
+void CosineLevels(SceneState& s, const ColourSwings& swings, double redAlong, double blueAlong, double greenAlong,
+                  double greenAmplitude = 128);
 
 } // namespace arms::effects

@@ -30,6 +30,7 @@ const Effect dorrance = {
     .passes = std::nullopt,
     .phaseStep = PhaseStep,
     .armBound = std::nullopt,
+    .phaseTerms = nullptr,
     .root = CentreRoot,
     .armColour = SineArmColour,
     .baseHeading = SpreadHeading,

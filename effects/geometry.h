@@ -24,7 +24,9 @@ double SpreadHeading(const SceneState& s, int i);
 // the figure turning with the phase.
 double TurningSpreadHeading(const SceneState& s, int i, double turnDivisor);
 
-template <double turnDivisor>
+// The divisor is a constant of the effect, named by reference: a double
+// itself as a template argument is beyond the browser build's compiler.
+template <const double& turnDivisor>
 double TurningSpread(const SceneState& s, int i)
 {
     return TurningSpreadHeading(s, i, turnDivisor);
@@ -46,8 +48,11 @@ double BendStep(const Bend& bend, double wave, const SceneState& s, int j);
 // ((2 pi' j) / S) + offset: a wave of one period along the arm.
 double WaveAlongArm(const SceneState& s, int j, double offset);
 
-// ((i t) / 50) (2 + 1.5 sin t): the offset that lets arm i's wave run i times
-// as fast as arm 1's, fifty times slower than i t would.
+// ((i t) / 50) rate, rate = DriftRate(t) = 2 + (1.5 sin t): the offset that
+// lets arm i's wave run i times as fast as arm 1's, fifty times slower than
+// i t would.
+double DriftRate(double t);
+double DriftingWaveOffset(const SceneState& s, int i, double rate);
 double DriftingWaveOffset(const SceneState& s, int i);
 
 // S4, the wave along the arm offset by t: travelling with the phase, the same
@@ -85,14 +90,10 @@ Point StraightStep(const SceneState& s, int)
     return {length * std::cos(s.Heading), length * std::sin(s.Heading)};
 }
 
-// 4 - (3 sin((t / 7) + ((5 pi' i) / A))) and 4 - (3 sin((t / 9) + ((7 pi' i) / A))):
-// how far across and down arm i's steps reach, each between 1 and 7, the arm
-// offsets keeping the arms out of step with one another.
-double AcrossStretch(const SceneState& s, int i);
-double DownStretch(const SceneState& s, int i);
-
-// S6: a step of H / (2 S) along the heading, stretched across and down,
-// times growth, over xDivisor across and yDivisor down.
+// S6: a step of H / (2 S) along the heading, stretched across by
+// 4 - (3 sin((t / 7) + ((5 pi' i) / A))) and down by
+// 4 - (3 sin((t / 9) + ((7 pi' i) / A))), each between 1 and 7 and out of step
+// from arm to arm, times growth, over xDivisor across and yDivisor down.
 Point StretchedStep(const SceneState& s, int i, double growth, double xDivisor, double yDivisor);
 
 // What a stretched step is divided by, across and down.

@@ -40,6 +40,7 @@ const Effect plessing = {
     .passes = std::nullopt,
     .phaseStep = PhaseStep,
     .armBound = std::nullopt,
+    .phaseTerms = nullptr,
     .root = CentreRoot,
     .armColour = nullptr,
     .baseHeading = SpreadHeading,

@@ -52,6 +52,7 @@ const Effect quendle = {
     .passes = std::nullopt,
     .phaseStep = PhaseStep,
     .armBound = std::nullopt,
+    .phaseTerms = nullptr,
     .root = root,
     .armColour = nullptr,
     .baseHeading = TurningSpread<TurnDivisor>,

@@ -18,12 +18,25 @@ constexpr Bend Bending = {.amplitude = 1.5, .jExponent = 2, .sExponent = 3};
 constexpr TaperedPen Pen = {.base = 13, .taperDivisor = 2};
 constexpr int SegmentLengthDivisor = 2; // segment length H / (2 S)
 
+// What every segment of a sub-step shares: the wobble and the colour swings.
+enum PhaseTerm { Wobble, RedSwing, BlueSwing, GreenSwing };
+
+void phaseTerms(SceneState& s)
+{
+    const ColourSwings swings = SwingsAt(s.Phase);
+    s.PhaseTerms[Wobble] = ColourWobble(s.Phase);
+    s.PhaseTerms[RedSwing] = swings.red;
+    s.PhaseTerms[BlueSwing] = swings.blue;
+    s.PhaseTerms[GreenSwing] = swings.green;
+}
+
 void segmentColour(SceneState& s, int, int j)
 {
     const double t = s.Phase;
     const double shift = HalfPeriodAlongArm(s, j);
-    const double wobble = ColourWobble(t);
-    CosineLevels(s, (t * wobble) + shift, (t * 3) + shift, (t * 7) + (shift * wobble));
+    const double wobble = s.PhaseTerms[Wobble];
+    const ColourSwings swings = {s.PhaseTerms[RedSwing], s.PhaseTerms[BlueSwing], s.PhaseTerms[GreenSwing]};
+    CosineLevels(s, swings, (t * wobble) + shift, (t * 3) + shift, (t * 7) + (shift * wobble));
 }
 
 // Along arm i the bend wave runs through i half-periods.
@@ -45,6 +58,7 @@ const Effect sarnow = {
     .passes = PassesPerTick,
     .phaseStep = PhaseStep,
     .armBound = std::nullopt,
+    .phaseTerms = phaseTerms,
     .root = CentreRoot,
     .armColour = nullptr,
     .baseHeading = SpreadHeading,

@@ -43,6 +43,7 @@ constexpr Effect StretchedArms(const StretchedArmsConstants& c)
         .passes = std::nullopt,
         .phaseStep = stretched::PhaseStep,
         .armBound = std::nullopt,
+        .phaseTerms = nullptr,
         .root = CentreRoot,
         .armColour = nullptr,
         .baseHeading = stretched::baseHeading,

@@ -33,6 +33,44 @@ Point root(const SceneState& s, int)
             (0.5 * H) + ((0.4 * H) * std::cos(t / 3.7))};
 }
 
+// The terms of the colours, the taper, the bend and the step that depend on
+// the phase alone, the same for every segment of a tick.
+enum PhaseTerm {
+    Wobble,     // ColourWobble(t)
+    RedWobble,  // cos(t 3) wobble
+    RedSwing,   // sin(RedSwingAngle(t))
+    RedLift,    // sqrt((2 + cos t) 30)
+    BlueTurn,   // sin(t sin t)
+    BlueBase,   // 40 cos(sin(t 5.2) / 34)
+    BlueSwing,  // sin(t / 2.2)
+    GreenTurn,  // cos(t / 30)
+    GreenBase,  // 28 sin(t 10)
+    GreenSwing, // sin(t / 73)
+    Breath,     // 1.2 + sin(t / 10)
+    Drift,      // DriftRate(t)
+    Growth,     // sqrt(t)
+};
+
+void phaseTerms(SceneState& s)
+{
+    const double t = s.Phase;
+    double* terms = s.PhaseTerms.data();
+    const ColourSwings swings = SwingsAt(t);
+    terms[Wobble] = ColourWobble(t);
+    terms[RedWobble] = std::cos(t * 3) * terms[Wobble];
+    terms[RedSwing] = swings.red;
+    terms[RedLift] = std::sqrt((2 + std::cos(t)) * 30);
+    terms[BlueTurn] = std::sin(t * std::sin(t));
+    terms[BlueBase] = 40 * std::cos(std::sin(t * 5.2) / 34);
+    terms[BlueSwing] = swings.blue;
+    terms[GreenTurn] = std::cos(t / 30);
+    terms[GreenBase] = 28 * std::sin(t * 10);
+    terms[GreenSwing] = swings.green;
+    terms[Breath] = 1.2 + std::sin(t / 10);
+    terms[Drift] = DriftRate(t);
+    terms[Growth] = std::sqrt(t);
+}
+
 // Red keeps to the dark-to-middle range, blue stays strong, green swings over
 // its whole range; j enters green twice, dividing t 3.2 and multiplying the
 // product of the two cosines.
@@ -40,21 +78,30 @@ void segmentColour(SceneState& s, int, int j)
 {
     const double t = s.Phase;
     const int S = s.SegmentCount;
+    const double* terms = s.PhaseTerms.data();
     const double along = AlongArm(s, j);
-    const double wobble = ColourWobble(t);
-    const double redAlong = ((std::sin((j / 3.1) + (t / 8)) * PiApprox) + (std::cos(t * 3) * wobble)) + along;
-    s.RedLevel = WaveLevel(60, redAlong, RedSwingAngle(t), 100) +
-                 (28 * std::sin((j / 6.0) + std::sqrt((2 + std::cos(t)) * 30)));
-    const double blueAlong = ((std::cos((j * t) / 5) * std::sin(t * std::sin(t))) * j) / S;
-    s.BlueLevel = ToInt16(((40 * std::cos(std::sin(t * 5.2) / 34)) + ((40 * std::cos(blueAlong)) * std::sin(t / 2.2))) + 155);
-    const double greenAlong = (((std::cos((t * 3.2) / j) * std::cos(t / 30)) * j) / S) * wobble;
-    s.GreenLevel = ((28 * std::sin(t * 10)) + ((100 * std::cos(greenAlong)) * std::sin(t / 73))) + 128;
+    const double redAlong = ((std::sin((j / 3.1) + (t / 8)) * PiApprox) + terms[RedWobble]) + along;
+    s.RedLevel = WaveLevel(60, redAlong, terms[RedSwing], 100) + (28 * std::sin((j / 6.0) + terms[RedLift]));
+    const double blueAlong = ((std::cos((j * t) / 5) * terms[BlueTurn]) * j) / S;
+    s.BlueLevel = ToInt16((terms[BlueBase] + ((40 * std::cos(blueAlong)) * terms[BlueSwing])) + 155);
+    const double greenAlong = (((std::cos((t * 3.2) / j) * terms[GreenTurn]) * j) / S) * terms[Wobble];
+    s.GreenLevel = (terms[GreenBase] + ((100 * std::cos(greenAlong)) * terms[GreenSwing])) + 128;
 }
 
 // Follows a sine along the arm rather than a straight line.
 double taper(const SceneState& s, int j)
 {
-    return 100 - (100 * std::sin((AlongArm(s, j) * (1.2 + std::sin(s.Phase / 10))) / 2));
+    return 100 - (100 * std::sin((AlongArm(s, j) * s.PhaseTerms[Breath]) / 2));
+}
+
+double headingStep(const SceneState& s, int i, int j)
+{
+    return BendStep(Bending, WaveAlongArm(s, j, DriftingWaveOffset(s, i, s.PhaseTerms[Drift])), s, j);
+}
+
+Point step(const SceneState& s, int i)
+{
+    return StretchedStep(s, i, s.PhaseTerms[Growth], Steps.across, Steps.down);
 }
 
 } // namespace
@@ -70,14 +117,15 @@ const Effect water = {
     .passes = std::nullopt,
     .phaseStep = PhaseStep,
     .armBound = std::nullopt,
+    .phaseTerms = phaseTerms,
     .root = root,
     .armColour = nullptr,
     .baseHeading = TurningSpread<TurnDivisor>,
     .segmentColour = segmentColour,
     .taper = taper,
-    .headingStep = DriftingBend<Bending>,
+    .headingStep = headingStep,
     .penWidth = SquaredPenWidth<Pen>,
-    .step = GrowingStep<Steps>,
+    .step = step,
 };
 
 } // namespace arms::effects

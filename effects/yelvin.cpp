@@ -31,6 +31,7 @@ const Effect yelvin = {
     .passes = std::nullopt,
     .phaseStep = PhaseStep,
     .armBound = ArmLoopBound,
+    .phaseTerms = nullptr,
     .root = CentreRoot,
     .armColour = SineArmColour,
     .baseHeading = SpreadHeading,

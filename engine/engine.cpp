@@ -109,6 +109,8 @@ void ArmTick(const Effect& e, SceneState& s, Canvas& canvas)
     const int passes = e.passes.value_or(1); // K
     for (int pass = 0; pass < passes; ++pass) {
         s.Phase = s.Phase + e.phaseStep; // T2
+        if (e.phaseTerms)
+            e.phaseTerms(s);
         const int arms = e.armBound.value_or(s.ArmCount);
         for (int i = 1; i <= arms; ++i)
             arm(e, s, canvas, i);

@@ -81,6 +81,10 @@ struct SceneState {
     double GreenLevel = 0.0;        // G
     std::int16_t BlueLevel = 0;     // B
     JointTrailArray JointTrail;     // ribbon effects only
+    // What the effect's formulas of one sub-step share and depend on the phase
+    // alone, worked out once after T2 (Effect::phaseTerms); each is the same
+    // function of the same argument as at its every use, so the same value.
+    std::array<double, 16> PhaseTerms{};
 };
 
 // PackColour(ToInt16(R), ToInt16(G), B) of the current levels.
@@ -123,8 +127,12 @@ struct Effect {
     double phaseStep;            // T2
     std::optional<int> armBound; // the arm loop's fixed bound, where it is not A
 
+    // After T2, where the effect keeps any: fills PhaseTerms.
+    void (*phaseTerms)(SceneState&);
+
     // Step formulas. i is the arm, j the segment, both from 1; the state
-    // holds t, theta and the levels as the skeleton has left them.
+    // holds t, theta, the levels and the phase terms as the skeleton has left
+    // them.
     Point (*root)(const SceneState&, int i);                  // A1
     void (*armColour)(SceneState&);                           // A2, sets R, B, G
     double (*baseHeading)(const SceneState&, int i);          // A4

@@ -5,6 +5,7 @@
 //   that reads only t, A and i in every effect;
 // - px and py are set at S1 from the joint, which starts at A1's root, a
 //   function of t, W, H and i;
+// - the phase terms are worked out after every T2 from t alone;
 // - R, G and B are set at A2 or S2 by formulas that read only t, i, j and S
 //   (none reads a level). The root dot of arm 1 shows the levels the
 //   previous tick's last segment left, a function of that tick's phase;

@@ -117,6 +117,12 @@ DisplaySession::DisplaySession(const std::string& deliverable, const StderrHold&
     // start, and Xlib's own message is several lines.
     EndOnDisplayLoss(deliverable + ": lost the connection to " + DisplayDescription());
 
+    // Where SDL is to reach Wayland, what its driver cannot start without
+    // is looked for first.
+    const std::string_view drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (drivers.find("wayland") != std::string_view::npos && (OnWayland() || !environment("DISPLAY")))
+        if (const std::optional<std::string> shortcoming = WaylandShortcoming())
+            throw DisplayError("cannot open " + DisplayDescription() + ": " + *shortcoming);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         // libwayland says why it could not connect on stderr only.
         const std::string reason = SDL_GetError();

@@ -163,6 +163,7 @@ Effect probeEffect()
         .passes = 2,
         .phaseStep = 0.25,
         .armBound = std::nullopt,
+        .phaseTerms = nullptr,
         .root = probeRoot,
         .armColour = probeArmColour,
         .baseHeading = probeBaseHeading,

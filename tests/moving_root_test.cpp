@@ -22,6 +22,8 @@ double FirstTickTaper(const Effect& effect, int j)
     SceneState scene;
     InitialiseScene(effect, scene, 1024, 768);
     scene.Phase = effect.phaseStep;
+    if (effect.phaseTerms)
+        effect.phaseTerms(scene);
     return effect.taper(scene, j);
 }
 

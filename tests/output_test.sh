@@ -104,6 +104,14 @@ if command -v ffmpeg >/dev/null; then
   [ "$frames" = 15 ] || fail "the FIFO's reader got $frames frames of 15"
 fi
 
+# A link to the standard output, as /dev/stdout is: the pipe behind it is
+# written, whatever name the link's text gives it.
+ln -s /proc/self/fd/1 "$dir/stdout.png"
+render "$dir/stdout.png" | cat >"$dir/from-stdout" || fail "render to the standard output's link failed"
+cmp -s "$dir/from-stdout" "$dir/want.png" || fail "the pipe behind the standard output did not get the picture"
+render "$dir/stdout.png" >"$dir/stdout-file.png" || fail "render to the link of a redirected stdout failed"
+cmp -s "$dir/stdout-file.png" "$dir/want.png" || fail "the file stdout went to was not replaced by the picture"
+
 run_fails "render onto a folder" "Is a directory" render yelvin --size 32x24 --ticks 5 --out "$dir/real"
 [ -z "$(leftovers)" ] || fail "left behind: $(leftovers)"
 

@@ -5,27 +5,37 @@
 // display-free core (pacing), with libpng, Cairo and CLI11; never on SDL.
 // Every command drives its effect through the one runner, animation.h.
 
+#include <climits>
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "arms_version.h"
 #include "effects/effects.h"
 #include "frame/standard_streams.h"
-#include "tools/bench.h"
-#include "tools/gallery.h"
 #include "tools/options.h"
-#include "tools/record.h"
-#include "tools/render.h"
 #include "tools/standard_output.h"
 #include "tools/trace.h"
+// The Windows build lists and traces only (ARMS_TRACE_ONLY): pictures,
+// clips and measurements stay on Linux.
+#ifndef ARMS_TRACE_ONLY
+#include "tools/bench.h"
+#include "tools/gallery.h"
+#include "tools/record.h"
+#include "tools/render.h"
+#endif
 
 namespace {
 
 using namespace arms;
 
-constexpr long MaxTicks = 1'000'000'000'000L;
+// Where long has 32 bits (Windows), as far as it goes.
+constexpr long MaxTicks = sizeof(long) >= 8 ? 1'000'000'000'000L : LONG_MAX;
 
 // What a command is handed: the effect it names, if it takes one, and its options.
 struct Request {
@@ -40,23 +50,20 @@ int list(const Request&)
     return 0;
 }
 
+#ifndef ARMS_TRACE_ONLY
 int gallery(const Request& r) { return Gallery(r.options); }
+#endif
 
 int trace(const Request& r)
 {
     const Size size = r.options.size();
     const long ticks = r.options.number("ticks", 0, MaxTicks, 1);
     const long skip = r.options.number("skip", 0, MaxTicks, 0);
-    try {
-        RunTrace(*r.effect, size.width, size.height, ticks, skip,
-                 [](const std::string& text) { PutOut(text); });
-    } catch (const FatalError& e) {
-        PutOut(e.name() + "\n");
-        throw;
-    }
+    PrintTrace(*r.effect, size.width, size.height, ticks, skip);
     return 0;
 }
 
+#ifndef ARMS_TRACE_ONLY
 int render(const Request& r)
 {
     const Size size = r.options.size();
@@ -70,6 +77,7 @@ int render(const Request& r)
 int bench(const Request& r) { return Bench(*r.effect, r.options); }
 
 int record(const Request& r) { return Record(*r.effect, r.options); }
+#endif
 
 struct Command {
     const char* name;
@@ -81,13 +89,17 @@ struct Command {
 
 const Command Commands[] = {
     {"list", "", false, {}, list},
+#ifndef ARMS_TRACE_ONLY
     {"gallery", "--out DIR [--size WxH]", false, {"out", "size"}, gallery},
     {"record", "EFFECT --size WxH --seconds S [--fps F] --out FILE", true, {"size", "seconds", "fps", "out"}, record},
+#endif
     {"trace", "EFFECT --size WxH [--ticks N] [--skip K]", true, {"size", "ticks", "skip"}, trace},
+#ifndef ARMS_TRACE_ONLY
     {"render", "EFFECT --size WxH --ticks N [--skip K] --out FILE.png", true, {"size", "ticks", "skip", "out"},
      render},
     {"bench", "EFFECT --size WxH [--ticks N] [--skip K] [--present-every P] [--raster native|cairo]", true,
      {"size", "ticks", "skip", "present-every", "raster"}, bench},
+#endif
 };
 
 std::string usageOf(const Command& c)
@@ -155,6 +167,10 @@ int main(int argc, char** argv)
 {
     if (!OpenStandardStreams())
         return 1;
+#ifdef _WIN32
+    // The trace byte for byte: no \r before each \n.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     try {
         const int status = run({argv + 1, argv + argc});
         FlushOut();

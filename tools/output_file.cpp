@@ -75,19 +75,24 @@ OutputError::OutputError(const std::string& path, const std::string& reason)
 {
 }
 
-OutputFile::OutputFile(const std::string& path) : path_(path), target_(followLinks(path, path))
+OutputFile::OutputFile(const std::string& path) : path_(path)
 {
+    // What the path names in the end, through every link: the kernel's own
+    // lookup, which also knows the links of /proc/self/fd that name a pipe.
     struct stat st {};
-    const bool exists = stat(target_.c_str(), &st) == 0;
+    const bool exists = stat(path_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
         fail(EISDIR);
     if (exists && S_ISSOCK(st.st_mode)) {
-        fd_ = connectTo(target_);
+        fd_ = connectTo(path_);
     } else if (exists && !S_ISREG(st.st_mode)) {
-        written_ = target_;
-        fd_ = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        written_ = path_;
+        fd_ = open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     } else {
-        // A name of this run's own: mkstemp's letters, made with O_EXCL.
+        // Only a file to be replaced needs the link's target by name, to be
+        // made beside it. A name of this run's own: mkstemp's letters, made
+        // with O_EXCL.
+        target_ = followLinks(path_, path_);
         std::string name = target_ + ".XXXXXX.partial";
         fd_ = mkostemps(name.data(), 8, O_CLOEXEC);
         if (fd_ >= 0) {

@@ -42,8 +42,10 @@ void FlushOut()
 
 int EndAtBrokenPipe()
 {
+#ifdef SIGPIPE // not on Windows, where the status alone tells
     std::signal(SIGPIPE, SIG_DFL);
     std::raise(SIGPIPE);
+#endif
     return 1;
 }
 

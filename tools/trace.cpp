@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "tools/animation.h"
+#include "tools/standard_output.h"
 
 namespace arms {
 
@@ -64,6 +65,16 @@ void RunTrace(const Effect& effect, int width, int height, long ticks, long skip
         }
     } catch (const FatalError&) {
         out(canvas.text());
+        throw;
+    }
+}
+
+void PrintTrace(const Effect& effect, int width, int height, long ticks, long skip)
+{
+    try {
+        RunTrace(effect, width, height, ticks, skip, [](const std::string& text) { PutOut(text); });
+    } catch (const FatalError& e) {
+        PutOut(e.name() + "\n");
         throw;
     }
 }

@@ -57,4 +57,8 @@ namespace arms {
 void RunTrace(const Effect& effect, int width, int height, long ticks, long skip,
               const std::function<void(const std::string&)>& out);
 
+// RunTrace onto stdout, every write checked (standard_output.h). A fatal
+// error ends the trace with a line naming it, and then propagates.
+void PrintTrace(const Effect& effect, int width, int height, long ticks, long skip);
+
 } // namespace arms

@@ -122,6 +122,7 @@ Effect probe(const char* summary, Point (*root)(const SceneState&, int), double 
         .passes = std::nullopt,
         .phaseStep = 1,
         .armBound = std::nullopt,
+        .phaseTerms = nullptr,
         .root = root,
         .armColour = brightLevels,
         .baseHeading = noHeading,

@@ -77,16 +77,17 @@ class Processes:
 
 
 class XServer:
-    """An X server on the first free display number: an Xvfb of one screen
-    unless told another command."""
+    """An X server on the first free display number (or the one given): an
+    Xvfb of one screen unless told another command."""
 
-    def __init__(self, processes, command=("Xvfb", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24")):
+    def __init__(self, processes, command=("Xvfb", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24"), number=None):
         read_end, write_end = os.pipe()
         # -noreset: by default the server resets whenever its last client
         # leaves, and a client connecting meanwhile is turned away; the
         # tests' own short-lived clients would set that off.
         self.process = processes.start(
-            [*command, "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset"],
+            [*command, *([f":{number}"] if number is not None else []), "-displayfd", str(write_end),
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -122,9 +123,9 @@ def clean_env(**extra):
     return env
 
 
-def free_display_number():
-    """A display number no server uses (Xvfb's scan takes the lowest free ones)."""
-    for number in range(10000, 10100):
+def free_display_number(start=10000):
+    """A display number no server uses, from start on (Xvfb's scan takes the lowest free ones)."""
+    for number in range(start, start + 100):
         if not os.path.exists(f"/tmp/.X{number}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{number}"):
             return number
     raise Failure("no free display number")
@@ -502,15 +503,28 @@ def case_server_killed(processes, path):
     check(len(lines) == 1 and "lost the connection" in lines[0], f"stderr: {lines}")
 
 
+def own_number_server(processes):
+    """An Xvfb on a number from 10100 on, where no other test's server goes; the next one when another run of
+    this test took it first."""
+    for _ in range(20):
+        try:
+            return XServer(processes, number=free_display_number(10100))
+        except Failure:
+            continue
+    raise Failure("no Xvfb started on a number of its own")
+
+
 def case_server_lost_starting(processes, path):
     """The X server ends at some moment of the program's start: one line, status 1, no hang."""
     # Connecting, setting up the window and showing it take some 5-40 ms.
     for delay in (0.0, 0.005, 0.01, 0.015, 0.02, 0.025, 0.03, 0.04, 0.06):
-        x = XServer(processes)
+        # A number the other tests' servers never take (they take the lowest
+        # free, or look for one without a server from 10000): the program,
+        # still starting, must find no server there once this one is gone.
+        x = own_number_server(processes)
         program = Program(processes, path, x.env)
         time.sleep(delay)
-        x.process.kill()
-        x.process.wait()
+        x.end()
         status, took = program.wait_exit()
         lines = program.stderr()
         log(f"server killed {delay * 1000:.0f} ms after the start: status {status} after {took:.3f} s: {lines}")
@@ -542,6 +556,20 @@ def case_depths(processes, path):
         double_click(x)
         check_quiet_end(program, f"{depth} bits: double-click")
         x.end()
+    # A lent window of 10 bits a channel, which SDL has no surface for either.
+    x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x30"))
+    lent = HostWindow(processes, x)
+    program = Program(processes, path, dict(x.env, XSCREENSAVER_WINDOW=lent.id), ["steady"])
+    lw, lh = HOST_SIZE
+
+    def lent_bar_shown():
+        check(program.running(), f"ended on a lent window of 30 bits: {program.stderr()}")
+        return screen_colour(x, (lw // 2 + lw // 10, lh // 2)) == PROBE_COLOUR
+
+    poll("the bar in the lent window at 30 bits", lent_bar_shown)
+    program.process.send_signal(signal.SIGTERM)
+    check_quiet_end(program, "30 bits, lent window: SIGTERM")
+    x.end()
     x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x8"))
     program = Program(processes, path, x.env, ["steady"])
     status, took = program.wait_exit()
@@ -785,15 +813,17 @@ class Weston:
     """Weston nested in an X server (its x11 backend) as the only display the program gets: no DISPLAY, no
     XWayland. Its headless backend has no seat, which SDL's Wayland driver does not survive."""
 
-    def __init__(self, processes, x):
+    def __init__(self, processes, x=None):
+        """On x; headless (no output, no seat) without."""
         check(shutil.which("weston"), "missing weston (./build.sh test installs it)")
         self.runtime = tempfile.TemporaryDirectory()
         os.chmod(self.runtime.name, 0o700)
         socket = "arms-wayland"
+        backend = "x11" if x else "headless"
         self.process = processes.start(
-            ["weston", "--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
+            ["weston", f"--backend={backend}-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
              f"--socket={socket}", f"--width={WESTON_OUTPUT[0]}", f"--height={WESTON_OUTPUT[1]}"],
-            env=dict(x.env, XDG_RUNTIME_DIR=self.runtime.name),
+            env=dict(x.env if x else clean_env(), XDG_RUNTIME_DIR=self.runtime.name),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
         def output_window():
@@ -804,7 +834,7 @@ class Weston:
 
         def up():
             check(self.process.poll() is None, "weston ended as it started")
-            return os.path.exists(os.path.join(self.runtime.name, socket)) and output_window()
+            return os.path.exists(os.path.join(self.runtime.name, socket)) and (output_window() if x else "none")
 
         self.output = poll("weston's output", up, timeout=HANG * 2)
         # The libraries SDL loads for Wayland keep allocations of theirs to the
@@ -860,6 +890,34 @@ def case_wayland(processes, path):
     check(status == 1, f"compositor ended: exit status {status}")
     check(lines == [f'{program.name}: lost the connection to the Wayland display "arms-wayland"'],
           f"compositor ended: stderr {lines}")
+
+
+def case_wayland_refusals(processes, path):
+    """A compositor SDL's Wayland driver cannot start on (no seat), or one that stops answering and ends as the
+    program starts: one line naming it, status 1, no crash."""
+    headless = Weston(processes)
+    frozen = Weston(processes)
+    frozen.process.send_signal(signal.SIGSTOP)
+
+    def end_frozen(program):
+        time.sleep(0.3)
+        check(program.running(), f"ended while the compositor was stopped: {program.stderr()}")
+        frozen.process.kill()
+
+    table = [
+        ("headless, no seat", headless.env, None, "no seat"),
+        ("stopped, then ended", frozen.env, end_frozen, 'Wayland display "arms-wayland"'),
+    ]
+    for what, env, meanwhile, named in table:
+        program = Program(processes, path, env)
+        if meanwhile:
+            meanwhile(program)
+        status, took = program.wait_exit()
+        lines = program.stderr()
+        log(f"{what}: status {status} after {took:.3f} s: {lines}")
+        check(status == 1, f"{what}: exit status {status} (negative: killed by that signal)")
+        check(len(lines) == 1 and lines[0].startswith(program.name + ": ") and named in lines[0],
+              f"{what}: stderr is not one line naming {named!r}: {lines}")
 
 
 def case_wayland_colour(processes, path):
@@ -1120,6 +1178,7 @@ CASES = {
     "monitors": case_monitors,
     "wayland": case_wayland,
     "wayland_colour": case_wayland_colour,
+    "wayland_refusals": case_wayland_refusals,
     "host": case_host,
     "host_clicks": case_host_clicks,
     "host_gone": case_host_gone,

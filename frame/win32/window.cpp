@@ -1,0 +1,499 @@
+// The window on Win32: Form1, its event loop, Timer1 and the presentation of
+// the raster, for the programs and for their screensavers.
+
+#include "frame/window.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <memory>
+
+#include "frame/pacing.h"
+#include "frame/presentation.h"
+#include "frame/run_stats.h"
+#include "frame/win32/screensaver.h"
+
+namespace arms {
+
+namespace {
+
+constexpr Nanoseconds TickPeriod = 1'000'000; // Timer1
+// How early a timer firing may come and still count as the tick due.
+constexpr Nanoseconds TickSlack = TickPeriod * 9 / 10;
+// Messages taken from the queue between two ticks: a flood of input can
+// delay the next tick by this batch, never starve it.
+constexpr int MessageBatch = 64;
+// The icon in the resources (program.rc.in).
+constexpr int IconResource = 1;
+// A screensaver ends when the mouse moves further than this from where it
+// first saw it, in pixels on either axis: a nudged table is no user.
+constexpr int ScreenSaverMoveSlack = 8;
+
+enum class Mode {
+    Program,     // the deliverable: ends on a double-click
+    ScreenSaver, // full screen: ends on any key, click or clear move
+    Preview,     // drawing on the desktop's preview window: ends with it
+};
+
+// A preview draws straight onto the window it is lent rather than into a
+// child of its own, which Wine would not show; that window may paint over
+// it now and then, so the whole picture is sent again this often.
+constexpr Nanoseconds PreviewResendPeriod = NanosecondsPerSecond;
+
+std::wstring wide(const std::string& s)
+{
+    std::wstring out(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, out.data(), static_cast<int>(out.size()));
+    out.pop_back();
+    return out;
+}
+
+void showMessage(HWND owner, const std::string& title, const std::string& text, UINT icon)
+{
+    MessageBoxW(owner, wide(text).c_str(), wide(title).c_str(), MB_OK | icon | MB_SETFOREGROUND);
+}
+
+// A pixel is a pixel on every monitor: the window is never scaled by the
+// desktop. The newest call the system has, down to Vista's.
+void becomeDpiAware()
+{
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    using PerMonitorV2 = BOOL(WINAPI*)(HANDLE);
+    if (auto set = reinterpret_cast<PerMonitorV2>(
+            reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")))) {
+        const HANDLE perMonitorAwareV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
+        if (set(perMonitorAwareV2))
+            return;
+    }
+    if (const HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
+        using PerMonitor = HRESULT(WINAPI*)(int);
+        if (auto set = reinterpret_cast<PerMonitor>(
+                reinterpret_cast<void*>(GetProcAddress(shcore, "SetProcessDpiAwareness")))) {
+            const int perMonitorAware = 2;
+            if (SUCCEEDED(set(perMonitorAware)))
+                return;
+        }
+    }
+    SetProcessDPIAware();
+}
+
+// Timer1: the multimedia timer, which holds a 1 ms period where the message
+// timer gives 10 ms or more. It only sets an event; the ticks run on the
+// window's thread. The event holds one firing however many came while a
+// tick ran, so missed ticks are never made up in a burst.
+class TickTimer {
+public:
+    TickTimer()
+    {
+        timeBeginPeriod(1);
+        event_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        if (event_)
+            id_ = timeSetEvent(1, 0, reinterpret_cast<LPTIMECALLBACK>(event_), 0,
+                               TIME_PERIODIC | TIME_CALLBACK_EVENT_SET | TIME_KILL_SYNCHRONOUS);
+    }
+    ~TickTimer()
+    {
+        if (id_)
+            timeKillEvent(id_);
+        if (event_)
+            CloseHandle(event_);
+        timeEndPeriod(1);
+    }
+    TickTimer(const TickTimer&) = delete;
+    TickTimer& operator=(const TickTimer&) = delete;
+
+    bool running() const { return id_ != 0; }
+    HANDLE event() const { return event_; }
+
+private:
+    HANDLE event_ = nullptr;
+    MMRESULT id_ = 0;
+};
+
+// Everything one window keeps, from its creation to the end of the program.
+struct FormWindow {
+    FormWindow(const Effect& e, Mode m) : effect(e), mode(m), stats(e.name, MonotonicNow()) {}
+
+    const Effect& effect;
+    Mode mode;
+    HWND hwnd = nullptr; // Form1, or the preview's host window
+    std::unique_ptr<Presentation> presentation; // from the first activation on
+    SceneState scene;
+    Pacer ticks{TickPeriod, 0};
+    Pacer frames{NanosecondsPerSecond / 60, 0};
+    Pacer resends{PreviewResendPeriod, 0};
+    RunStats stats;
+    bool statsWanted = RunStats::Wanted();
+    std::optional<POINT> pointerOrigin; // screensaver: where the mouse was first seen
+    bool ended = false;
+};
+
+// Sends a part of the raster to the window.
+void blit(HDC dc, const Raster& raster, PixelRect part)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    // The part's rows, top-down, each a whole raster row long.
+    info.bmiHeader.biWidth = raster.width();
+    info.bmiHeader.biHeight = -part.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, part.x, part.y, static_cast<DWORD>(part.width), static_cast<DWORD>(part.height), part.x, 0,
+                      0, static_cast<UINT>(part.height), raster.row(part.y), &info, DIB_RGB_COLORS);
+}
+
+// The frames to the window through GDI, from the painting thread: each
+// call takes a device context of its own, so the window's thread can paint
+// at the same time.
+class GdiSender : public FrameSender {
+public:
+    explicit GdiSender(HWND hwnd) : hwnd_(hwnd) {}
+
+    PixelSize surfaceSize() override
+    {
+        RECT area{};
+        GetClientRect(hwnd_, &area);
+        return {std::max<int>(area.right, 1), std::max<int>(area.bottom, 1)};
+    }
+
+    bool send(const Raster& raster, const Damage& changed) override
+    {
+        const HDC dc = GetDC(hwnd_);
+        if (!dc)
+            return true; // the window is going; nothing more will be shown
+        for (const PixelRect& part : changed.rectangles())
+            blit(dc, raster, part);
+        GdiFlush();
+        ReleaseDC(hwnd_, dc);
+        return true;
+    }
+
+    bool anyThread() const override { return true; }
+
+private:
+    HWND hwnd_;
+};
+
+// The screensaver's ending on input: any key or button, or the mouse moved
+// clearly away from where it was first seen.
+bool userIsBack(FormWindow& w, UINT message, LPARAM lParam)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+        return true;
+    case WM_MOUSEMOVE: {
+        const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (!w.pointerOrigin) {
+            w.pointerOrigin = at;
+            return false;
+        }
+        return std::abs(at.x - w.pointerOrigin->x) > ScreenSaverMoveSlack ||
+               std::abs(at.y - w.pointerOrigin->y) > ScreenSaverMoveSlack;
+    }
+    default:
+        return false;
+    }
+}
+
+LRESULT CALLBACK formProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* w = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        w->hwnd = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w));
+    }
+    auto* w = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!w)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+
+    if (w->mode == Mode::ScreenSaver && userIsBack(*w, message, lParam)) {
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    switch (message) {
+    case WM_LBUTTONDBLCLK:
+        if (w->mode == Mode::Program)
+            PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_ACTIVATEAPP:
+        // A screensaver another program takes the foreground from is done.
+        if (w->mode == Mode::ScreenSaver && !wParam)
+            PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_SETCURSOR:
+        if (w->mode == Mode::ScreenSaver) {
+            SetCursor(nullptr);
+            return TRUE;
+        }
+        break;
+    case WM_PAINT:
+        // The platform's repaint fills with black (the class's brush); the
+        // next frame then sends the whole picture again, whatever the
+        // drawing mode, so a window passing over it never takes part away.
+        if (w->presentation)
+            w->presentation->markAllChanged();
+        break;
+    case WM_SIZE:
+        // The scene keeps the size it read at activation; only the picture follows.
+        if (w->presentation && wParam != SIZE_MINIMIZED && LOWORD(lParam) > 0 && HIWORD(lParam) > 0)
+            w->presentation->resize(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_DESTROY:
+        // A close of any kind (WM_CLOSE, Alt+F4) and a preview's host
+        // destroying its window end here.
+        w->ended = true;
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+const wchar_t* registerFormClass()
+{
+    static const wchar_t* const name = L"ArmsForm1";
+    WNDCLASSEXW c{};
+    c.cbSize = sizeof c;
+    c.style = CS_DBLCLKS;
+    c.lpfnWndProc = formProcedure;
+    c.hInstance = GetModuleHandleW(nullptr);
+    c.hIcon = LoadIconW(c.hInstance, MAKEINTRESOURCEW(IconResource));
+    c.hIconSm = c.hIcon;
+    c.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // the arrow
+    c.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    c.lpszClassName = name;
+    RegisterClassExW(&c);
+    return name;
+}
+
+// The monitor that holds the pointer, whole.
+RECT pointerMonitor()
+{
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY), &info);
+    return info.rcMonitor;
+}
+
+// Form1: a borderless popup over the whole monitor, black, without a
+// task-bar button; in a screensaver above every other window.
+HWND createForm(FormWindow& w)
+{
+    const wchar_t* cls = registerFormClass();
+    const RECT m = pointerMonitor();
+    const DWORD exStyle = WS_EX_TOOLWINDOW | (w.mode == Mode::ScreenSaver ? WS_EX_TOPMOST : 0);
+    const HWND hwnd = CreateWindowExW(exStyle, cls, L"Form1", WS_POPUP, m.left, m.top, m.right - m.left,
+                                      m.bottom - m.top, nullptr, nullptr, GetModuleHandleW(nullptr), &w);
+    if (hwnd) {
+        ShowWindow(hwnd, SW_SHOW);
+        SetForegroundWindow(hwnd);
+        UpdateWindow(hwnd);
+    }
+    return hwnd;
+}
+
+int refreshRate(HWND hwnd)
+{
+    const HDC dc = GetDC(hwnd);
+    const int rate = GetDeviceCaps(dc, VREFRESH);
+    ReleaseDC(hwnd, dc);
+    // 0 and 1 stand for the hardware's default.
+    return rate > 1 ? rate : 60;
+}
+
+// Handles what has come in, a batch at most. Returns false once the program ends.
+bool handleMessages(FormWindow& w)
+{
+    MSG msg;
+    for (int i = 0; i < MessageBatch && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        if (msg.message == WM_QUIT)
+            return false;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    // A preview's host has no word for us when it destroys its window.
+    return !w.ended && (w.mode != Mode::Preview || IsWindow(w.hwnd));
+}
+
+int fatal(FormWindow& w, const FatalError& error)
+{
+    const std::string message = std::string(w.effect.name) + ": " + error.what();
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+    // The desktop's preview is too small for it, and nobody looks at it.
+    if (w.mode != Mode::Preview) {
+        ShowWindow(w.hwnd, SW_HIDE);
+        showMessage(nullptr, w.effect.name, message, MB_ICONERROR);
+    }
+    return 1;
+}
+
+// The event cycle: the activation, then ticks on the timer, frames at the
+// display's refresh rate and the window's messages between ticks, until the
+// window is gone.
+int runForm(FormWindow& w)
+{
+    auto sender = std::make_unique<GdiSender>(w.hwnd);
+    const PixelSize size = sender->surfaceSize();
+    w.presentation = std::make_unique<Presentation>(std::move(sender), size.width, size.height);
+    Canvas& canvas = w.presentation->canvas();
+    try {
+        // The activation: once, now that the window is shown, before any tick.
+        InitialiseScene(w.effect, w.scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
+    } catch (const FatalError& e) {
+        return fatal(w, e);
+    }
+    w.presentation->markAllChanged();
+    w.presentation->present();
+
+    TickTimer timer;
+    if (!timer.running()) {
+        showMessage(w.hwnd, w.effect.name, std::string(w.effect.name) + ": no 1 ms timer on this system",
+                    MB_ICONERROR);
+        return 1;
+    }
+    const Nanoseconds start = MonotonicNow();
+    w.ticks = Pacer(TickPeriod, start);
+    w.frames = Pacer(NanosecondsPerSecond / refreshRate(w.hwnd), start);
+    w.resends = Pacer(PreviewResendPeriod, start);
+    const HANDLE tick = timer.event();
+    for (;;) {
+        if (!handleMessages(w))
+            return 0;
+        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &tick, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woke != WAIT_OBJECT_0)
+            continue;
+        // The deadlines are the pacer's; the timer only wakes the loop. The
+        // slack takes the timer's jitter: Wine's wakes a tenth of a period
+        // late and fires the next one at once to keep its rate.
+        Nanoseconds now = MonotonicNow();
+        if (!w.ticks.due(now + TickSlack))
+            continue;
+        try {
+            ArmTick(w.effect, w.scene, canvas);
+        } catch (const FatalError& e) {
+            return fatal(w, e);
+        }
+        now = MonotonicNow();
+        w.ticks.advance(now);
+        w.stats.ticked();
+        if (w.mode == Mode::Preview && w.resends.due(now)) {
+            w.presentation->markAllChanged();
+            w.resends.advance(now);
+        }
+        // The hand-over of a frame is a swap of two lists; when the frame
+        // before is still being painted, the next tick tries again.
+        if (w.frames.due(now) && w.presentation->present())
+            w.frames.advance(now);
+        if (w.statsWanted) {
+            w.stats.presented(w.presentation->takeTally());
+            w.stats.report(now, w.scene.Phase, static_cast<long>(w.presentation->width()) * w.presentation->height());
+        }
+    }
+}
+
+int run(const Effect& effect, Mode mode, HWND host = nullptr)
+{
+    becomeDpiAware();
+    FormWindow w(effect, mode);
+    w.hwnd = host ? host : createForm(w);
+    if (!w.hwnd) {
+        const std::string message = std::string(effect.name) + ": cannot create the window (error " +
+                                    std::to_string(GetLastError()) + ")";
+        std::fprintf(stderr, "%s\n", message.c_str());
+        if (mode != Mode::Preview)
+            showMessage(nullptr, effect.name, message, MB_ICONERROR);
+        return 1;
+    }
+    const int status = runForm(w);
+    // The painting thread done before the window it paints on goes.
+    w.presentation.reset();
+    if (!host && !w.ended)
+        DestroyWindow(w.hwnd);
+    return status;
+}
+
+// "/p 123", "/p:123", "-P 123": the letter and what follows it, if anything.
+struct ScreenSaverRequest {
+    char letter = 'c';
+    std::string value;
+};
+
+std::optional<ScreenSaverRequest> readRequest(int argc, char** argv)
+{
+    ScreenSaverRequest request;
+    if (argc < 2)
+        return request;
+    const std::string first = argv[1];
+    if (first.size() < 2 || (first[0] != '/' && first[0] != '-'))
+        return std::nullopt;
+    request.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(first[1])));
+    if (first.size() > 2) {
+        if (first[2] != ':')
+            return std::nullopt;
+        request.value = first.substr(3);
+    } else if (argc > 2) {
+        request.value = argv[2];
+    }
+    return request;
+}
+
+std::optional<HWND> windowNumber(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(text.c_str(), &end, 10);
+    if (*end != '\0' || n == 0)
+        return std::nullopt;
+    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(n));
+}
+
+} // namespace
+
+int RunWindow(const Effect& effect) { return run(effect, Mode::Program); }
+
+int RunScreenSaver(const Effect& effect, int argc, char** argv)
+{
+    const std::optional<ScreenSaverRequest> request = readRequest(argc, argv);
+    const std::string usage = "a screensaver takes /s (run), /p HWND (preview) or /c (settings)";
+    if (request && request->letter == 's')
+        return run(effect, Mode::ScreenSaver);
+    if (request && request->letter == 'p') {
+        const std::optional<HWND> host = windowNumber(request->value);
+        if (!host || !IsWindow(*host)) {
+            std::fprintf(stderr, "%s: /p needs the number of an open window, not '%s'\n", effect.name,
+                         request->value.c_str());
+            return 2;
+        }
+        return run(effect, Mode::Preview, *host);
+    }
+    if (request && request->letter == 'c') {
+        // Over the settings dialog that asked, while it is there.
+        const HWND owner = windowNumber(request->value).value_or(nullptr);
+        showMessage(IsWindow(owner) ? owner : nullptr, effect.name,
+                    std::string(effect.name) + " has no settings: it is always the same animation.",
+                    MB_ICONINFORMATION);
+        return 0;
+    }
+    showMessage(nullptr, effect.name, std::string(effect.name) + ": unknown argument '" + argv[1] + "': " + usage,
+                MB_ICONERROR);
+    return 2;
+}
+
+} // namespace arms

@@ -1,0 +1,69 @@
+// arms.js: the arms tool's trace under node, from the same engine and
+// effects built for the browser, so that its output can be set beside the
+// native tool's line for line.
+//   node arms.js trace EFFECT --size WxH [--ticks N] [--skip K]
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "effects/effects.h"
+#include "tools/options.h"
+#include "tools/standard_output.h"
+#include "tools/trace.h"
+
+namespace {
+
+using namespace arms;
+
+const char* const Usage = "usage: arms.js trace EFFECT --size WxH [--ticks N] [--skip K]\n";
+
+int trace(const std::vector<std::string>& args)
+{
+    if (args.empty() || args[0] != "trace")
+        throw UsageError(args.empty() ? "missing command" : "unknown command '" + args[0] + "'");
+    const Options options({args.begin() + 1, args.end()}, {"size", "ticks", "skip"}, true);
+    if (options.helpWanted()) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    const Effect* effect = effects::Find(options.effectName());
+    if (!effect)
+        throw UsageError("unknown effect '" + options.effectName() + "'");
+    const Size size = options.size();
+    // long is 32 bits wide here.
+    const long ticks = options.number("ticks", 0, LONG_MAX, 1);
+    const long skip = options.number("skip", 0, LONG_MAX - ticks, 0);
+    PrintTrace(*effect, size.width, size.height, ticks, skip);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    try {
+        const int status = trace(args);
+        FlushOut();
+        return status;
+    } catch (const BrokenPipe&) {
+        // Node has no signal to end by: the status a shell gives SIGPIPE.
+        return 141;
+    } catch (const StdoutError& e) {
+        std::fprintf(stderr, "arms.js: %s\n", e.what());
+        return 1;
+    } catch (const FatalError& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "arms.js: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "arms.js: %s\n%s", e.what(), Usage);
+        return 2;
+    }
+}
