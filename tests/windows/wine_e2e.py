@@ -22,8 +22,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from window_e2e import (HANG, SETTLE, Failure, Processes, Program, Shot, check, double_click,  # noqa: E402
-                        find_window, geometry, log, poll, properties, root_size, start_window_manager, XServer)
+from window_e2e import (HANG, SETTLE, Failure, Processes, Program, Shot, check, check_kept,  # noqa: E402
+                        double_click, find_window, geometry, log, poll, properties, root_size,
+                        start_window_manager, XServer)
 
 
 class Wine:
@@ -128,6 +129,32 @@ def case_window(processes, scratch, path, corners_reached=False):
     double_click(x)
     wait_status(program, "double-click")
     check(all("ticks/s" in l for l in program.stderr()), f"unexpected stderr: {program.stderr()}")
+    wine.end()
+
+
+def case_expose(processes, scratch, path):
+    """A window passing over the picture: once gone, the picture is back whole."""
+    x, wine = session(processes, scratch)
+    program = wine.start(path)
+    shown(x, program)
+    time.sleep(SETTLE)
+    before = Shot(x)
+    w, h = root_size(x)
+    cover = processes.start(["xclock", "-geometry", f"400x300+{w // 2 - 200}+{h // 2 - 150}"], env=x.env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    find_window(x, "^xclock$")
+    time.sleep(0.3)
+    # The clock's white face is over the picture: the case is not empty.
+    during = Shot(x, unpainted="white")
+    white = 400 * 300 - during.lit(w // 2 - 200, h // 2 - 150, w // 2 + 200, h // 2 + 150)
+    log(f"covered: {white} white pixels where the clock is")
+    check(white > 10000, "the clock did not come over the picture")
+    cover.kill()
+    cover.wait()
+    time.sleep(0.3)
+    check_kept(before, Shot(x), "covered and uncovered")
+    double_click(x)
+    wait_status(program, "double-click")
     wine.end()
 
 
