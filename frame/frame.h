@@ -15,6 +15,11 @@
 // SIGTERM or SIGINT (status 0) or a fatal error (status 1). With
 // XSCREENSAVER_WINDOW set it draws into that window instead of opening Form1.
 // ARMS_STATS=1 in the environment prints how it keeps up, once a second.
+//
+// On Windows, frame/win32/ is the same window on the system's own window,
+// multimedia timer and GDI, sharing the pacing, the presentation and the
+// stats with the SDL one; NAME.scr runs it as a screensaver
+// (win32/screensaver.h).
 
 #include "engine/engine.h"
 #include "frame/window.h"
