@@ -166,15 +166,13 @@ def case_close(processes, scratch, path):
     closes = (("Alt+F4", lambda x, w: x.run("xdotool", "key", "--window", w, "alt+F4", check_status=False)),
               ("openbox's close", lambda x, w: x.run("xdotool", "key", "alt+F4", check_status=False)))
     for number, (what, close) in enumerate(closes):
-        # Each on a desktop of its own: the focus is the first window's only.
+        # Each on a fresh desktop, so that one close cannot disturb the next.
         folder = os.path.join(scratch, str(number))
         os.mkdir(folder)
         x, wine = session(processes, folder)
         program = wine.start(path)
         window = shown(x, program)
-        # Under Wine the keyboard focus stays with Wine's desktop process
-        # until the window is clicked.
-        x.run("xdotool", "mousemove", "200", "150", "click", "1")
+        # The window takes the keyboard focus as it shows.
         poll("the focus on the window", lambda: x.run("xdotool", "getwindowfocus").strip() == window)
         close(x, window)
         wait_status(program, what)
@@ -212,10 +210,8 @@ def case_screensaver(processes, scratch, path):
     """/s covers the screen; a nudge of the mouse leaves it, a clear move, a key or a click ends it."""
     x, wine = session(processes, scratch)
     x.run("xdotool", "mousemove", "400", "300")
-    # Under Wine the keyboard focus stays with Wine's desktop process until a
-    # window takes it; the screensaver's is given it, as Windows would.
     ends = (("a clear mouse move", lambda: x.run("xdotool", "mousemove", "600", "450")),
-            ("a key", lambda: x.run("xdotool", "windowfocus", "--sync", window, "key", "space")),
+            ("a key", lambda: x.run("xdotool", "key", "space")),
             ("a click", lambda: x.run("xdotool", "click", "1")))
     for what, end in ends:
         saver = wine.start(path, "/s")
