@@ -12,6 +12,7 @@ CPU share of one core.
 
 import os
 import re
+import shutil
 import statistics
 import sys
 import tempfile
@@ -44,6 +45,7 @@ def measure(build, name, seconds):
     finally:
         end_wineserver(os.path.join(scratch, "prefix"))
         processes.end_all()
+        shutil.rmtree(scratch, ignore_errors=True)
     return [statistics.median(column) for column in zip(*rows)]
 
 

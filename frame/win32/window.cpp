@@ -123,6 +123,7 @@ struct FormWindow {
     const Effect& effect;
     Mode mode;
     HWND hwnd = nullptr; // Form1, or the preview's host window
+    HWND owner = nullptr; // Form1's, never shown
     std::unique_ptr<Presentation> presentation; // from the first activation on
     SceneState scene;
     Pacer ticks{TickPeriod, 0};
@@ -291,14 +292,18 @@ RECT pointerMonitor()
 }
 
 // Form1: a borderless popup over the whole monitor, black, without a
-// task-bar button; in a screensaver above every other window.
+// task-bar button; in a screensaver above every other window. An owned
+// window has no button; unlike a tool window, it takes the keyboard focus
+// (Wine gives a tool window none).
 HWND createForm(FormWindow& w)
 {
     const wchar_t* cls = registerFormClass();
+    w.owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr),
+                              nullptr);
     const RECT m = pointerMonitor();
-    const DWORD exStyle = WS_EX_TOOLWINDOW | (w.mode == Mode::ScreenSaver ? WS_EX_TOPMOST : 0);
+    const DWORD exStyle = w.mode == Mode::ScreenSaver ? WS_EX_TOPMOST : 0;
     const HWND hwnd = CreateWindowExW(exStyle, cls, L"Form1", WS_POPUP, m.left, m.top, m.right - m.left,
-                                      m.bottom - m.top, nullptr, nullptr, GetModuleHandleW(nullptr), &w);
+                                      m.bottom - m.top, w.owner, nullptr, GetModuleHandleW(nullptr), &w);
     if (hwnd) {
         ShowWindow(hwnd, SW_SHOW);
         SetForegroundWindow(hwnd);
@@ -425,6 +430,8 @@ int run(const Effect& effect, Mode mode, HWND host = nullptr)
     w.presentation.reset();
     if (!host && !w.ended)
         DestroyWindow(w.hwnd);
+    if (w.owner)
+        DestroyWindow(w.owner);
     return status;
 }
 

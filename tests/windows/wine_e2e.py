@@ -22,8 +22,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from window_e2e import (HANG, SETTLE, Failure, Processes, Program, Shot, check, double_click,  # noqa: E402
-                        find_window, geometry, log, poll, properties, root_size, start_window_manager, XServer)
+from window_e2e import (HANG, SETTLE, Failure, Processes, Program, Shot, check, check_kept,  # noqa: E402
+                        double_click, find_window, geometry, log, poll, properties, root_size,
+                        start_window_manager, XServer)
 
 
 class Wine:
@@ -131,6 +132,32 @@ def case_window(processes, scratch, path, corners_reached=False):
     wine.end()
 
 
+def case_expose(processes, scratch, path):
+    """A window passing over the picture: once gone, the picture is back whole."""
+    x, wine = session(processes, scratch)
+    program = wine.start(path)
+    shown(x, program)
+    time.sleep(SETTLE)
+    before = Shot(x)
+    w, h = root_size(x)
+    cover = processes.start(["xclock", "-geometry", f"400x300+{w // 2 - 200}+{h // 2 - 150}"], env=x.env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    find_window(x, "^xclock$")
+    time.sleep(0.3)
+    # The clock's white face is over the picture: the case is not empty.
+    during = Shot(x, unpainted="white")
+    white = 400 * 300 - during.lit(w // 2 - 200, h // 2 - 150, w // 2 + 200, h // 2 + 150)
+    log(f"covered: {white} white pixels where the clock is")
+    check(white > 10000, "the clock did not come over the picture")
+    cover.kill()
+    cover.wait()
+    time.sleep(0.3)
+    check_kept(before, Shot(x), "covered and uncovered")
+    double_click(x)
+    wait_status(program, "double-click")
+    wine.end()
+
+
 def case_close(processes, scratch, path):
     """Alt+F4, and a close from the window manager, end the program with 0."""
     # Alt+F4 sent to the window reaches Wine; pressed on the keyboard, openbox
@@ -139,15 +166,13 @@ def case_close(processes, scratch, path):
     closes = (("Alt+F4", lambda x, w: x.run("xdotool", "key", "--window", w, "alt+F4", check_status=False)),
               ("openbox's close", lambda x, w: x.run("xdotool", "key", "alt+F4", check_status=False)))
     for number, (what, close) in enumerate(closes):
-        # Each on a desktop of its own: the focus is the first window's only.
+        # Each on a fresh desktop, so that one close cannot disturb the next.
         folder = os.path.join(scratch, str(number))
         os.mkdir(folder)
         x, wine = session(processes, folder)
         program = wine.start(path)
         window = shown(x, program)
-        # Under Wine the keyboard focus stays with Wine's desktop process
-        # until the window is clicked.
-        x.run("xdotool", "mousemove", "200", "150", "click", "1")
+        # The window takes the keyboard focus as it shows.
         poll("the focus on the window", lambda: x.run("xdotool", "getwindowfocus").strip() == window)
         close(x, window)
         wait_status(program, what)
@@ -185,10 +210,8 @@ def case_screensaver(processes, scratch, path):
     """/s covers the screen; a nudge of the mouse leaves it, a clear move, a key or a click ends it."""
     x, wine = session(processes, scratch)
     x.run("xdotool", "mousemove", "400", "300")
-    # Under Wine the keyboard focus stays with Wine's desktop process until a
-    # window takes it; the screensaver's is given it, as Windows would.
     ends = (("a clear mouse move", lambda: x.run("xdotool", "mousemove", "600", "450")),
-            ("a key", lambda: x.run("xdotool", "windowfocus", "--sync", window, "key", "space")),
+            ("a key", lambda: x.run("xdotool", "key", "space")),
             ("a click", lambda: x.run("xdotool", "click", "1")))
     for what, end in ends:
         saver = wine.start(path, "/s")
