@@ -87,31 +87,56 @@ struct MaskedRows {
     int bottom;
 };
 
+// Whether the batch has yet to paint some pixel from .. to - 1 of the row.
+[[gnu::always_inline]] inline bool anyFresh(const Word* covered, int from, int to)
+{
+    const int firstWord = from >> WordShift;
+    const int lastWord = (to - 1) >> WordShift;
+    const Word head = ~Word{0} << (from & (WordBits - 1));
+    const Word tail = ~Word{0} >> (WordBits - 1 - ((to - 1) & (WordBits - 1)));
+    if (firstWord == lastWord)
+        return (head & tail & ~covered[firstWord]) != 0;
+    if ((head & ~covered[firstWord]) != 0 || (tail & ~covered[lastWord]) != 0)
+        return true;
+    for (int k = firstWord + 1; k < lastWord; ++k)
+        if (covered[k] != ~Word{0})
+            return true;
+    return false;
+}
+
 ARMS_WIDE_VECTORS long long paintRowsBehind(MaskedRows& m, const RunList& runs, Pixel colour)
 {
     // The runs of a list lie on as many rows, often far apart in memory:
-    // asking for all their lines first lets the misses overlap.
+    // asking for all their lines first lets the misses overlap. The pixels
+    // are asked for only where the coverage leaves something to paint:
+    // where strokes pile up most runs are covered already, and their pixel
+    // lines would only crowd out the ones needed.
     for (int k = 0; k < runs.count; ++k) {
         if (runs.from[k] >= runs.to[k])
             continue;
         const std::size_t y = static_cast<std::size_t>(runs.row[k]);
         __builtin_prefetch(m.covered + y * m.wordsPerRow + (runs.from[k] >> WordShift), 1);
-        __builtin_prefetch(m.pixels + y * m.stride + runs.from[k], 1);
-        __builtin_prefetch(m.pixels + y * m.stride + runs.to[k] - 1, 1);
     }
-    long long written = 0;
+    bool fresh[RunList::Capacity];
     for (int k = 0; k < runs.count; ++k) {
         const int from = runs.from[k];
         const int to = runs.to[k];
-        if (from >= to)
+        const std::size_t y = static_cast<std::size_t>(runs.row[k]);
+        fresh[k] = from < to && anyFresh(m.covered + y * m.wordsPerRow, from, to);
+        if (fresh[k]) {
+            __builtin_prefetch(m.pixels + y * m.stride + from, 1);
+            __builtin_prefetch(m.pixels + y * m.stride + to - 1, 1);
+        }
+    }
+    long long written = 0;
+    for (int k = 0; k < runs.count; ++k) {
+        if (!fresh[k])
             continue;
+        const int from = runs.from[k];
+        const int to = runs.to[k];
         const int y = runs.row[k];
-        const int fresh = paintRow(m.covered + static_cast<std::size_t>(y) * m.wordsPerRow,
-                                   m.pixels + static_cast<std::size_t>(y) * m.stride, from, to, colour);
-        // A run with nothing fresh lies in what the row's extent holds already.
-        if (fresh == 0)
-            continue;
-        written += fresh;
+        written += paintRow(m.covered + static_cast<std::size_t>(y) * m.wordsPerRow,
+                            m.pixels + static_cast<std::size_t>(y) * m.stride, from, to, colour);
         m.rowFrom[y] = std::min(m.rowFrom[y], from);
         m.rowTo[y] = std::max(m.rowTo[y], to);
         m.top = std::min(m.top, y);
