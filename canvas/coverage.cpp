@@ -1,6 +1,7 @@
 #include "canvas/coverage.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace arms {
@@ -171,6 +172,7 @@ void Coverage::resize(int width, int height)
     wordsPerRow_ = (width + WordBits - 1) / WordBits;
     const std::size_t words = static_cast<std::size_t>(wordsPerRow_) * height;
     covered_.assign(words, Word{0});
+    bandBits_.assign(wordsPerRow_, Word{0});
     drawn_.assign(words, Word{0});
     coveredRows_.reset(height, width);
     drawnRows_.reset(height, width);
@@ -225,6 +227,49 @@ bool Coverage::covers(const PixelBounds& box) const
     return true;
 }
 
+// The bits of a band of tile rows, gathered over its rows, for marking
+// their tiles once a band.
+class Coverage::BandBits {
+public:
+    // bits: a row's worth of words, all 0; flush leaves them so.
+    explicit BandBits(std::vector<Word>& bits) : bits_(&bits) {}
+
+    // Row y is next: the band before, if y lies past it, is marked.
+    void moveTo(int y, Damage& changed)
+    {
+        if (y / Damage::TileHeight != band_)
+            flush(changed);
+        band_ = y / Damage::TileHeight;
+    }
+
+    void add(int fromWord, int toWord, const Word* row)
+    {
+        Word* bits = bits_->data();
+        for (int k = fromWord; k < toWord; ++k)
+            bits[k] |= row[k];
+        from_ = std::min(from_, fromWord);
+        to_ = std::max(to_, toWord);
+    }
+
+    void flush(Damage& changed)
+    {
+        Word* bits = bits_->data();
+        for (int k = from_; k < to_; ++k) {
+            if (bits[k] != 0)
+                changed.addBits(k, band_ * Damage::TileHeight, bits[k]);
+            bits[k] = 0;
+        }
+        from_ = std::numeric_limits<int>::max();
+        to_ = 0;
+    }
+
+private:
+    std::vector<Word>* bits_;
+    int band_ = -1;
+    int from_ = std::numeric_limits<int>::max();
+    int to_ = 0;
+};
+
 // Blackens what was drawn in row y and is not covered now.
 void Coverage::blacken(Raster& raster, int y, Damage& changed)
 {
@@ -260,17 +305,19 @@ void Coverage::finish(Raster& raster, bool onBlack, Damage& changed)
         drawnRows_.bottom = 0;
     }
 
-    // What this batch painted is drawn from now on.
+    // What this batch painted is drawn from now on. A band of tile rows
+    // shares its tiles: its rows' words are gathered first and marked once.
+    BandBits band(bandBits_);
     for (int y = coveredRows_.top; y < coveredRows_.bottom; ++y) {
         const int from = coveredRows_.from[y];
         const int to = coveredRows_.to[y];
         if (from >= to)
             continue;
+        band.moveTo(y, changed);
         Word* covered = coveredRow(y);
         Word* drawn = drawnRow(y);
+        band.add(from / WordBits, (to - 1) / WordBits + 1, covered);
         for (int k = from / WordBits; k <= (to - 1) / WordBits; ++k) {
-            if (covered[k] != 0)
-                changed.addBits(k, y, covered[k]);
             drawn[k] |= covered[k];
             covered[k] = 0;
         }
@@ -279,6 +326,7 @@ void Coverage::finish(Raster& raster, bool onBlack, Damage& changed)
         coveredRows_.from[y] = width_;
         coveredRows_.to[y] = 0;
     }
+    band.flush(changed);
     drawnRows_.top = std::min(drawnRows_.top, coveredRows_.top);
     drawnRows_.bottom = std::max(drawnRows_.bottom, coveredRows_.bottom);
     coveredRows_.top = height_;

@@ -44,6 +44,8 @@ public:
     static constexpr int WordBits = 64;
 
 private:
+    class BandBits;
+
     struct RowExtents {
         std::vector<int> from; // per row; the row is empty while from >= to
         std::vector<int> to;
@@ -62,6 +64,7 @@ private:
     int wordsPerRow_;
     std::vector<Word> covered_; // painted by the batch
     std::vector<Word> drawn_;   // possibly not black, before this batch
+    std::vector<Word> bandBits_; // finish's gathering of a band's painted bits
     RowExtents coveredRows_;
     RowExtents drawnRows_;
 };
