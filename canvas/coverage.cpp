@@ -242,11 +242,13 @@ public:
         band_ = y / Damage::TileHeight;
     }
 
-    void add(int fromWord, int toWord, const Word* row)
+    // Of the row's words fromWord .. toWord - 1, each its bits(k).
+    template <class Bits>
+    void add(int fromWord, int toWord, Bits bits)
     {
-        Word* bits = bits_->data();
+        Word* gathered = bits_->data();
         for (int k = fromWord; k < toWord; ++k)
-            bits[k] |= row[k];
+            gathered[k] |= bits(k);
         from_ = std::min(from_, fromWord);
         to_ = std::max(to_, toWord);
     }
@@ -271,7 +273,7 @@ private:
 };
 
 // Blackens what was drawn in row y and is not covered now.
-void Coverage::blacken(Raster& raster, int y, Damage& changed)
+void Coverage::blacken(Raster& raster, int y, BandBits& band)
 {
     const int from = drawnRows_.from[y];
     const int to = drawnRows_.to[y];
@@ -279,21 +281,21 @@ void Coverage::blacken(Raster& raster, int y, Damage& changed)
         return;
     const Word* drawn = drawnRow(y);
     const Word* covered = coveredRow(y);
-    for (int k = from / WordBits; k <= (to - 1) / WordBits; ++k) {
+    band.add(from / WordBits, (to - 1) / WordBits + 1, [&](int k) {
         const Word gone = drawn[k] & ~covered[k];
-        if (gone == 0)
-            continue;
-        changed.addBits(k, y, gone);
         forEachRun(gone, [&](int start, int end) { raster.fillSpan(y, k * WordBits + start, k * WordBits + end, 0); });
-    }
+        return gone;
+    });
 }
 
 void Coverage::finish(Raster& raster, bool onBlack, Damage& changed)
 {
     if (onBlack) {
         // What was drawn before is gone except where this batch painted.
+        BandBits band(bandBits_);
         for (int y = drawnRows_.top; y < drawnRows_.bottom; ++y) {
-            blacken(raster, y, changed);
+            band.moveTo(y, changed);
+            blacken(raster, y, band);
             const int from = drawnRows_.from[y];
             const int to = drawnRows_.to[y];
             if (from < to)
@@ -301,6 +303,7 @@ void Coverage::finish(Raster& raster, bool onBlack, Damage& changed)
             drawnRows_.from[y] = width_;
             drawnRows_.to[y] = 0;
         }
+        band.flush(changed);
         drawnRows_.top = height_;
         drawnRows_.bottom = 0;
     }
@@ -316,11 +319,12 @@ void Coverage::finish(Raster& raster, bool onBlack, Damage& changed)
         band.moveTo(y, changed);
         Word* covered = coveredRow(y);
         Word* drawn = drawnRow(y);
-        band.add(from / WordBits, (to - 1) / WordBits + 1, covered);
-        for (int k = from / WordBits; k <= (to - 1) / WordBits; ++k) {
-            drawn[k] |= covered[k];
+        band.add(from / WordBits, (to - 1) / WordBits + 1, [&](int k) {
+            const Word painted = covered[k];
+            drawn[k] |= painted;
             covered[k] = 0;
-        }
+            return painted;
+        });
         drawnRows_.from[y] = std::min(drawnRows_.from[y], from);
         drawnRows_.to[y] = std::max(drawnRows_.to[y], to);
         coveredRows_.from[y] = width_;

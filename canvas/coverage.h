@@ -57,7 +57,7 @@ private:
 
     Word* coveredRow(int y) { return covered_.data() + static_cast<std::size_t>(y) * wordsPerRow_; }
     Word* drawnRow(int y) { return drawn_.data() + static_cast<std::size_t>(y) * wordsPerRow_; }
-    void blacken(Raster& raster, int y, Damage& changed);
+    void blacken(Raster& raster, int y, BandBits& band);
 
     int width_;
     int height_;
