@@ -11,6 +11,8 @@ namespace {
 using Word = Coverage::Word;
 constexpr int WordBits = Coverage::WordBits;
 constexpr int WordShift = 6;
+// How many rows ahead covers() asks for the masks of the box.
+constexpr int CoversAhead = 8;
 static_assert(WordBits == 1 << WordShift);
 
 // Calls fill(start, end) for each run of set bits of the word, bits start ..
@@ -213,6 +215,10 @@ bool Coverage::covers(const PixelBounds& box) const
     const Word tail = ~Word{0} >> (WordBits - 1 - (box.right - 1) % WordBits);
     for (int y = box.top; y < box.bottom; ++y) {
         const Word* row = covered_.data() + static_cast<std::size_t>(y) * wordsPerRow_;
+        // The rows lie a row of masks apart, each a line of its own: asked
+        // for a few rows ahead, their misses overlap.
+        if (y + CoversAhead < box.bottom)
+            __builtin_prefetch(row + CoversAhead * wordsPerRow_ + firstWord);
         if (firstWord == lastWord) {
             if ((row[firstWord] & head & tail) != (head & tail))
                 return false;
