@@ -24,10 +24,13 @@ namespace arms {
 namespace {
 
 constexpr Nanoseconds TickPeriod = 1'000'000; // Timer1
-// How early a timer firing may come and still count as the tick due.
-constexpr Nanoseconds TickSlack = TickPeriod * 9 / 10;
-// Messages taken from the queue between two ticks: a flood of input can
-// delay the next tick by this batch, never starve it.
+// How often the window's messages are looked at, between ticks. Under Wine
+// each look is a round trip through its server that may stall for
+// milliseconds, so it is not made every tick; a hundredth of a second is
+// still quicker than anyone notices.
+constexpr Nanoseconds MessagePeriod = 10'000'000;
+// Messages taken from the queue at one look: a flood of input can delay the
+// next tick by this batch, never starve it.
 constexpr int MessageBatch = 64;
 // The icon in the resources (program.rc.in).
 constexpr int IconResource = 1;
@@ -83,37 +86,49 @@ void becomeDpiAware()
     SetProcessDPIAware();
 }
 
-// Timer1: the multimedia timer, which holds a 1 ms period where the message
-// timer gives 10 ms or more. It only sets an event; the ticks run on the
-// window's thread. The event holds one firing however many came while a
-// tick ran, so missed ticks are never made up in a burst.
+// Timer1: the window's thread sleeps until each tick's deadline. The sleep
+// is the kernel's own delay rather than a wait on a timer object: under
+// Wine a wait on any object is a round trip through its server, whose
+// wake-up now and then comes milliseconds late, where the delay is a plain
+// sleep of the host. On Windows the delay is as fine as the system's timer
+// resolution, which is asked to be its finest.
 class TickTimer {
 public:
     TickTimer()
     {
         timeBeginPeriod(1);
-        event_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-        if (event_)
-            id_ = timeSetEvent(1, 0, reinterpret_cast<LPTIMECALLBACK>(event_), 0,
-                               TIME_PERIODIC | TIME_CALLBACK_EVENT_SET | TIME_KILL_SYNCHRONOUS);
+        const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        delay_ = reinterpret_cast<Delay>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtDelayExecution")));
+        using QueryResolution = LONG(WINAPI*)(ULONG*, ULONG*, ULONG*);
+        using SetResolution = LONG(WINAPI*)(ULONG, BOOLEAN, ULONG*);
+        auto query = reinterpret_cast<QueryResolution>(
+            reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryTimerResolution")));
+        auto set = reinterpret_cast<SetResolution>(
+            reinterpret_cast<void*>(GetProcAddress(ntdll, "NtSetTimerResolution")));
+        ULONG coarsest = 0, finest = 0, current = 0;
+        if (query && set && query(&coarsest, &finest, &current) >= 0 && finest > 0)
+            set(finest, TRUE, &current);
     }
-    ~TickTimer()
-    {
-        if (id_)
-            timeKillEvent(id_);
-        if (event_)
-            CloseHandle(event_);
-        timeEndPeriod(1);
-    }
+    ~TickTimer() { timeEndPeriod(1); }
     TickTimer(const TickTimer&) = delete;
     TickTimer& operator=(const TickTimer&) = delete;
 
-    bool running() const { return id_ != 0; }
-    HANDLE event() const { return event_; }
+    bool running() const { return delay_ != nullptr; }
+
+    // Returns at the deadline or, by the system's resolution, after it.
+    void sleepUntil(Nanoseconds deadline) const
+    {
+        const Nanoseconds left = deadline - MonotonicNow();
+        if (left <= 0)
+            return;
+        LARGE_INTEGER relative;
+        relative.QuadPart = -((left + 99) / 100); // in 100 ns, negative for "from now"
+        delay_(FALSE, &relative);
+    }
 
 private:
-    HANDLE event_ = nullptr;
-    MMRESULT id_ = 0;
+    using Delay = LONG(WINAPI*)(BOOLEAN, const LARGE_INTEGER*);
+    Delay delay_ = nullptr;
 };
 
 // Everything one window keeps, from its creation to the end of the program.
@@ -129,6 +144,7 @@ struct FormWindow {
     Pacer ticks{TickPeriod, 0};
     Pacer frames{NanosecondsPerSecond / 60, 0};
     Pacer resends{PreviewResendPeriod, 0};
+    Pacer messages{MessagePeriod, 0};
     RunStats stats;
     bool statsWanted = RunStats::Wanted();
     std::optional<POINT> pointerOrigin; // screensaver: where the mouse was first seen
@@ -376,18 +392,17 @@ int runForm(FormWindow& w)
     w.ticks = Pacer(TickPeriod, start);
     w.frames = Pacer(NanosecondsPerSecond / refreshRate(w.hwnd), start);
     w.resends = Pacer(PreviewResendPeriod, start);
-    const HANDLE tick = timer.event();
+    w.messages = Pacer(MessagePeriod, start);
     for (;;) {
-        if (!handleMessages(w))
-            return 0;
-        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &tick, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (woke != WAIT_OBJECT_0)
-            continue;
-        // The deadlines are the pacer's; the timer only wakes the loop. The
-        // slack takes the timer's jitter: Wine's wakes a tenth of a period
-        // late and fires the next one at once to keep its rate.
+        if (w.messages.due(MonotonicNow())) {
+            if (!handleMessages(w))
+                return 0;
+            w.messages.advance(MonotonicNow());
+        }
+        // The deadlines are the pacer's; the sleep may end a little after one.
+        timer.sleepUntil(w.ticks.deadline());
         Nanoseconds now = MonotonicNow();
-        if (!w.ticks.due(now + TickSlack))
+        if (!w.ticks.due(now))
             continue;
         try {
             ArmTick(w.effect, w.scene, canvas);
