@@ -32,6 +32,8 @@ constexpr Nanoseconds MessagePeriod = 10'000'000;
 // Messages taken from the queue at one look: a flood of input can delay the
 // next tick by this batch, never starve it.
 constexpr int MessageBatch = 64;
+// Over Form1 the pointer disappears once the mouse has rested this long.
+constexpr Nanoseconds PointerRestTime = 3 * NanosecondsPerSecond;
 // The icon in the resources (program.rc.in).
 constexpr int IconResource = 1;
 // A screensaver ends when the mouse moves further than this from where it
@@ -148,6 +150,9 @@ struct FormWindow {
     RunStats stats;
     bool statsWanted = RunStats::Wanted();
     std::optional<POINT> pointerOrigin; // screensaver: where the mouse was first seen
+    std::optional<POINT> pointerAt; // where the mouse was last seen over the window
+    Nanoseconds pointerMoved = 0;
+    bool pointerShown = true;
     bool ended = false;
 };
 
@@ -224,6 +229,37 @@ bool userIsBack(FormWindow& w, UINT message, LPARAM lParam)
     }
 }
 
+HCURSOR arrow() { return LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); }
+
+// A program's pointer comes back as soon as the mouse moves. Windows also
+// reports a move when what lies under a resting pointer changes: only a
+// new position counts.
+void pointerMoved(FormWindow& w, LPARAM lParam)
+{
+    const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (w.pointerAt && w.pointerAt->x == at.x && w.pointerAt->y == at.y)
+        return;
+    w.pointerAt = at;
+    w.pointerMoved = MonotonicNow();
+    if (!w.pointerShown) {
+        w.pointerShown = true;
+        SetCursor(arrow());
+    }
+}
+
+// A program's pointer goes once the mouse has rested over Form1; over
+// another monitor it is left alone.
+void restPointer(FormWindow& w, Nanoseconds now)
+{
+    if (w.mode != Mode::Program || !w.pointerShown || now - w.pointerMoved < PointerRestTime)
+        return;
+    POINT at{};
+    if (!GetCursorPos(&at) || WindowFromPoint(at) != w.hwnd)
+        return;
+    w.pointerShown = false;
+    SetCursor(nullptr);
+}
+
 LRESULT CALLBACK formProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
@@ -249,8 +285,13 @@ LRESULT CALLBACK formProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         if (w->mode == Mode::ScreenSaver && !wParam)
             PostMessageW(hwnd, WM_CLOSE, 0, 0);
         return 0;
+    case WM_MOUSEMOVE:
+        if (w->mode == Mode::Program)
+            pointerMoved(*w, lParam);
+        return 0;
     case WM_SETCURSOR:
-        if (w->mode == Mode::ScreenSaver) {
+        // A screensaver's pointer is never shown.
+        if (LOWORD(lParam) == HTCLIENT && (w->mode == Mode::ScreenSaver || !w->pointerShown)) {
             SetCursor(nullptr);
             return TRUE;
         }
@@ -289,7 +330,7 @@ const wchar_t* registerFormClass()
     c.hInstance = GetModuleHandleW(nullptr);
     c.hIcon = LoadIconW(c.hInstance, MAKEINTRESOURCEW(IconResource));
     c.hIconSm = c.hIcon;
-    c.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // the arrow
+    c.hCursor = arrow();
     c.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     c.lpszClassName = name;
     RegisterClassExW(&c);
@@ -393,11 +434,14 @@ int runForm(FormWindow& w)
     w.frames = Pacer(NanosecondsPerSecond / refreshRate(w.hwnd), start);
     w.resends = Pacer(PreviewResendPeriod, start);
     w.messages = Pacer(MessagePeriod, start);
+    w.pointerMoved = start;
     for (;;) {
         if (w.messages.due(MonotonicNow())) {
             if (!handleMessages(w))
                 return 0;
-            w.messages.advance(MonotonicNow());
+            const Nanoseconds now = MonotonicNow();
+            restPointer(w, now);
+            w.messages.advance(now);
         }
         // The deadlines are the pacer's; the sleep may end a little after one.
         timer.sleepUntil(w.ticks.deadline());

@@ -179,6 +179,34 @@ def case_close(processes, scratch, path):
         wine.end()
 
 
+def case_pointer(processes, scratch, path):
+    """The pointer over Form1 goes once the mouse rests for 3 s and comes back when it moves."""
+    x, wine = session(processes, scratch)
+
+    def pointer():
+        result = subprocess.run([os.environ["ARMS_WINE_RUN"], os.environ["ARMS_POINTER_STATE"]], env=wine.env,
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=HANG * 2)
+        check(result.returncode == 0, f"pointer_state failed: {result.stderr}")
+        return result.stdout.strip()
+
+    program = wine.start(path)
+    shown(x, program)
+    x.run("xdotool", "mousemove", "400", "300")
+    time.sleep(0.5)
+    check(pointer() == "shown", "the pointer is hidden at once")
+    # Small moves, each a new position, keep it there past the rest time.
+    for step in range(8):
+        x.run("xdotool", "mousemove", str(402 + step), "300")
+        time.sleep(0.5)
+    check(pointer() == "shown", "the pointer went while the mouse moved")
+    poll("the pointer hidden after the mouse rested", lambda: pointer() == "hidden", timeout=5)
+    x.run("xdotool", "mousemove", "500", "400")
+    poll("the pointer back after a move", lambda: pointer() == "shown", timeout=2)
+    double_click(x)
+    wait_status(program, "double-click")
+    wine.end()
+
+
 def case_preview(processes, scratch, path):
     """/p HWND draws into the window it is given, at its size, and ends with that window."""
     x, wine = session(processes, scratch)
