@@ -260,6 +260,20 @@ void restPointer(FormWindow& w, Nanoseconds now)
     SetCursor(nullptr);
 }
 
+RECT monitorArea(HMONITOR monitor)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(monitor, &info);
+    return info.rcMonitor;
+}
+
+void coverMonitor(HWND hwnd, HMONITOR monitor)
+{
+    const RECT m = monitorArea(monitor);
+    SetWindowPos(hwnd, nullptr, m.left, m.top, m.right - m.left, m.bottom - m.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK formProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
@@ -303,6 +317,12 @@ LRESULT CALLBACK formProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         if (w->presentation)
             w->presentation->markAllChanged();
         break;
+    case WM_DISPLAYCHANGE:
+        // The monitor changed its size: Form1 covers it again, and WM_SIZE
+        // takes the picture along.
+        if (w->mode != Mode::Preview)
+            coverMonitor(hwnd, MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST));
+        return 0;
     case WM_SIZE:
         // The scene keeps the size it read at activation; only the picture follows.
         if (w->presentation && wParam != SIZE_MINIMIZED && LOWORD(lParam) > 0 && HIWORD(lParam) > 0)
@@ -342,10 +362,7 @@ RECT pointerMonitor()
 {
     POINT pointer{};
     GetCursorPos(&pointer);
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    GetMonitorInfoW(MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY), &info);
-    return info.rcMonitor;
+    return monitorArea(MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY));
 }
 
 // Form1: a borderless popup over the whole monitor, black, without a

@@ -207,6 +207,33 @@ def case_pointer(processes, scratch, path):
     wine.end()
 
 
+def case_display_change(processes, scratch, path):
+    """The monitor changes its mode, smaller and back: Form1 follows, keeping the picture where it overlaps."""
+    x, wine = session(processes, scratch)
+    program = wine.start(path)
+    window = shown(x, program)
+    full = root_size(x)
+    time.sleep(SETTLE)
+    before = Shot(x)
+    small = (1024, 600)
+    x.run("xrandr", "--newmode", "small", "50", "1024", "1032", "1040", "1048", "600", "602", "604", "606")
+    x.run("xrandr", "--addmode", "screen", "small")
+    x.run("xrandr", "--output", "screen", "--mode", "small", "--fb", f"{small[0]}x{small[1]}")
+    poll("the window at the smaller size", lambda: geometry(x, window)[2:] == small)
+    time.sleep(0.3)
+    check(program.running(), "ended when the monitor shrank")
+    shrunk = Shot(x)
+    check_kept(before, shrunk, "shrunk")
+    x.run("xrandr", "--output", "screen", "--mode", f"{full[0]}x{full[1]}", "--fb", f"{full[0]}x{full[1]}")
+    poll("the window at the full size again", lambda: geometry(x, window)[2:] == full)
+    time.sleep(0.3)
+    check(program.running(), "ended when the monitor grew")
+    check_kept(shrunk, Shot(x), "grown back")
+    double_click(x)
+    wait_status(program, "double-click")
+    wine.end()
+
+
 def case_preview(processes, scratch, path):
     """/p HWND draws into the window it is given, at its size, and ends with that window."""
     x, wine = session(processes, scratch)
