@@ -194,6 +194,12 @@ public:
             blit(dc, raster, part);
         GdiFlush();
         ReleaseDC(hwnd_, dc);
+        // Wine puts what was drawn on the screen when a thread of the
+        // program next finds its message queue empty: a look at this
+        // thread's own, empty one does it here rather than in the window
+        // thread's next look, between two ticks.
+        MSG none;
+        PeekMessageW(&none, nullptr, 0, 0, PM_NOREMOVE);
         return true;
     }
 
