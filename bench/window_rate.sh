@@ -13,6 +13,9 @@
 #   PARALLEL=1                programs run at the same time, each on its own
 #                             server (more finish sooner, but share the
 #                             machine's cores and memory bandwidth)
+#   CONTROL=plessing          a program run beside every group of PARALLEL,
+#                             as the control of what the machine allows
+#                             (its rows are marked); empty for none
 set -euo pipefail
 
 size=${1:-3840x2160}
@@ -23,13 +26,14 @@ dir=${PROGRAMS:-build/programs}
 # Every effect, from the list the tool is built with.
 [ ${#programs[@]} -gt 0 ] || read -ra programs <<<"$("$dir/../tools/arms" list | tr '\n' ' ')"
 parallel=${PARALLEL:-1}
+control=${CONTROL-plessing}
 window=10
 
 if [ "$seconds" -lt $((2 * window)) ]; then
   echo "window_rate.sh: SECONDS must be at least $((2 * window))" >&2
   exit 2
 fi
-for p in "${programs[@]}"; do
+for p in "${programs[@]}" $control; do
   if [ ! -x "$dir/$p" ]; then
     echo "window_rate.sh: no program $dir/$p (build first, or set PROGRAMS)" >&2
     exit 2
@@ -44,7 +48,8 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
 
 # Waits until the stats file has n lines (or the program ended).
 wait_lines() { # wait_lines FILE N PID
-  while [ "$(grep -c 'ticks/s' "$1" 2>/dev/null || true)" -lt "$2" ]; do
+  local n
+  while n=$(grep -c 'ticks/s' "$1" 2>/dev/null); [ "${n:-0}" -lt "$2" ]; do
     kill -0 "$3" 2>/dev/null || return 1
     sleep 0.1
   done
@@ -68,15 +73,15 @@ means() { # means FILE FROM TO
     END { if (k) printf "%.0f %.0f %.1f %.0f\n", t / k, f / k, s / k, c / k; else print "- - - -" }' "$1"
 }
 
-run_one() { # run_one PROGRAM
-  local p=$1 out="$scratch/$1"
+run_one() { # run_one PROGRAM [LABEL]
+  local p=$1 out="$scratch/${2:-$1}"
   mkdir -p "$out"
   exec {fd}>"$out/display"
   Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
   local xpid=$!
   exec {fd}>&-
   while [ ! -s "$out/display" ]; do
-    kill -0 "$xpid" 2>/dev/null || { echo "| $p | $size | X server did not start |" >"$out/rows"; return; }
+    kill -0 "$xpid" 2>/dev/null || { echo "| ${2:-$p} | $size | X server did not start |" >"$out/rows"; return; }
     sleep 0.05
   done
   local display
@@ -97,11 +102,12 @@ run_one() { # run_one PROGRAM
   kill "$xpid" 2>/dev/null || true
   wait "$xpid" 2>/dev/null || true
   if [ "$ok" = 0 ]; then
-    echo "| $p | $size | ended early: $(tail -1 "$out/stats") |" >"$out/rows"
+    echo "| ${2:-$p} | $size | ended early: $(tail -1 "$out/stats") |" >"$out/rows"
     return
   fi
   local hz
   hz=$(getconf CLK_TCK)
+  p=${2:-$p}
   {
     read -r t f s c <<<"$(means "$out/stats" 2 $((1 + window)))"
     awk -v p="$p" -v z="$size" -v t="$t" -v f="$f" -v s="$s" -v c="$c" -v x=$((x1 - x0)) -v hz="$hz" -v w=$window \
@@ -116,16 +122,20 @@ echo "Load before: $(uptime | sed 's/.*load average: //')"
 echo
 echo "| Program | Size | Phase | ticks/s | frames/s | % of the surface a frame | program CPU % | X server CPU % |"
 echo "|---|---|---|---:|---:|---:|---:|---:|"
-running=0
-for p in "${programs[@]}"; do
-  run_one "$p" &
-  running=$((running + 1))
-  if [ "$running" -ge "$parallel" ]; then
-    wait -n || true
-    running=$((running - 1))
+rows=()
+for ((first = 0; first < ${#programs[@]}; first += parallel)); do
+  group=("${programs[@]:first:parallel}")
+  for p in "${group[@]}"; do
+    run_one "$p" &
+    rows+=("$p")
+  done
+  if [ -n "$control" ]; then
+    label="$control (control, with ${group[*]})"
+    run_one "$control" "$label" &
+    rows+=("$label")
   fi
+  wait
 done
-wait
-for p in "${programs[@]}"; do cat "$scratch/$p/rows"; done
+for r in "${rows[@]}"; do cat "$scratch/$r/rows"; done
 echo
 echo "Load after: $(uptime | sed 's/.*load average: //')"

@@ -3,7 +3,8 @@
 // Canvas here is the drawing surface every effect draws through; the raster
 // beneath it (raster.h: the pixel rule), the canvas that paints it
 // (raster_canvas.h), the window's deferred canvas that paints each pixel once
-// (tracked_canvas.h, coverage.h) and the fatal error (fatal.h) complete it.
+// (tracked_canvas.h, coverage.h) and tells which tiles changed (damage.h)
+// and the fatal error (fatal.h) complete it.
 // The engine, the frame, the tools and the tests build on it.
 //
 // Canvas keeps the state the surface rules give (pen position, pen width,

@@ -6,7 +6,8 @@
 // of two lists) to a painting thread, which paints it into the window's
 // picture and sends the tiles that changed. What is handed over always ends
 // with a whole tick, so every frame shown is whole ticks; the picture is
-// painted and read on the painting thread alone, so nothing shown is torn.
+// painted on the painting thread alone and never while the window still
+// reads the frame before, so nothing shown is torn.
 // Where the sending must stay on the tick's thread (SDL's own window
 // surface), painting and sending run there, inline, when the frame is due.
 

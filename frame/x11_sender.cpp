@@ -1,11 +1,14 @@
 #include "frame/x11_sender.h"
 
+#include "frame/pixel_layout.h"
+
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <bit>
 #include <poll.h>
 #include <sys/ipc.h>
@@ -46,28 +49,42 @@ void forgetOwnDisplay()
     ownDisplay = nullptr;
 }
 
-bool rasterLayout(Display* display, const XWindowAttributes& attributes)
+// The window's pixels: how their channels lie, and the bits a pixel takes
+// and a row is padded to. SDL gives a DirectColor window a colormap that
+// passes each level on as it is, so its pixels are TrueColor's.
+struct VisualPixels {
+    PixelLayout layout;
+    int bitsPerPixel = 32;
+    int scanlinePad = 32;
+};
+
+std::optional<VisualPixels> visualPixels(Display* display, const XWindowAttributes& attributes)
 {
-    // The raster's 0x00RRGGBB in 32-bit words of this machine's byte order.
-    // SDL gives a DirectColor window a colormap that passes each level on
-    // as it is, so its pixels are the same.
     const Visual* visual = attributes.visual;
-    const bool levels = visual->c_class == TrueColor || visual->c_class == DirectColor;
-    if (attributes.depth != 24 || !levels || visual->red_mask != 0xff0000 ||
-        visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
-        return false;
-    const int order = ImageByteOrder(display);
+    if (visual->c_class != TrueColor && visual->c_class != DirectColor)
+        return std::nullopt;
+    // Pixels in this machine's byte order, as the conversion writes them.
     const bool littleEndian = std::endian::native == std::endian::little;
-    if (order != (littleEndian ? LSBFirst : MSBFirst))
-        return false;
+    if (ImageByteOrder(display) != (littleEndian ? LSBFirst : MSBFirst))
+        return std::nullopt;
+    VisualPixels pixels;
+    bool found = false;
     int count = 0;
     XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
-    bool thirtyTwo = false;
     for (int i = 0; i < count; ++i)
-        if (formats[i].depth == 24)
-            thirtyTwo = formats[i].bits_per_pixel == 32;
+        if (formats[i].depth == attributes.depth) {
+            pixels.bitsPerPixel = formats[i].bits_per_pixel;
+            pixels.scanlinePad = formats[i].scanline_pad;
+            found = true;
+        }
     XFree(formats);
-    return thirtyTwo;
+    if (!found || pixels.bitsPerPixel % 8 != 0)
+        return std::nullopt;
+    pixels.layout = {pixels.bitsPerPixel / 8, static_cast<std::uint32_t>(visual->red_mask),
+                     static_cast<std::uint32_t>(visual->green_mask), static_cast<std::uint32_t>(visual->blue_mask), 0};
+    if (!Convertible(pixels.layout))
+        return std::nullopt;
+    return pixels;
 }
 
 // The raster's memory, shared with the server where it can attach it.
@@ -79,9 +96,15 @@ struct Segment {
 
 class X11Sender : public FrameSender, public PixelMemory {
 public:
-    X11Sender(SDL_Window* sdlWindow, Display* display, ::Window window, const XWindowAttributes& attributes)
-        : sdlWindow_(sdlWindow), display_(display), window_(window), visual_(attributes.visual), depth_(attributes.depth)
+    X11Sender(SDL_Window* sdlWindow, Display* display, ::Window window, const XWindowAttributes& attributes,
+              const VisualPixels& pixels)
+        : sdlWindow_(sdlWindow), display_(display), window_(window), visual_(attributes.visual),
+          depth_(attributes.depth), pixels_(pixels)
     {
+        // The raster's own layout goes as it lies; any other is converted,
+        // a tile at a time, into an image of the window's pixels.
+        if (!(pixels.layout == PixelLayout{}))
+            conversion_.emplace(pixels.layout);
         gc_ = XCreateGC(display_, window_, 0, nullptr);
         XSetGraphicsExposures(display_, gc_, False);
         // Asked first in a way that prints nothing where the server lacks it.
@@ -96,13 +119,15 @@ public:
 
     ~X11Sender() override
     {
+        if (converted_)
+            release(converted_);
         XFreeGC(display_, gc_);
         XCloseDisplay(display_);
         forgetOwnDisplay();
     }
 
     bool anyThread() const override { return true; }
-    PixelMemory* pixelMemory() override { return this; }
+    PixelMemory* pixelMemory() override { return conversion_ ? nullptr : this; }
 
     // SDL's record of the window: the connection here is the painting thread's.
     PixelSize surfaceSize() override
@@ -142,20 +167,22 @@ public:
 
     bool send(const Raster& raster, const Damage& changed) override
     {
-        const auto found = std::find_if(segments_.begin(), segments_.end(),
-                                        [&](const Segment& s) { return s.pixels == raster.pixels(); });
+        const std::vector<PixelRect> parts = changed.rectangles();
+        const Pixel* sent = conversion_ ? convert(raster, parts) : raster.pixels();
+        const auto found =
+            std::find_if(segments_.begin(), segments_.end(), [&](const Segment& s) { return s.pixels == sent; });
         if (found == segments_.end())
             return true;
-        // The raster described to Xlib for the calls; the pixels stay the raster's.
-        char* data = const_cast<char*>(reinterpret_cast<const char*>(raster.pixels()));
+        // The pixels described to Xlib for the calls; they stay the raster's
+        // or the converted image's.
+        char* data = const_cast<char*>(reinterpret_cast<const char*>(sent));
         XImage* image =
             found->shared
                 ? XShmCreateImage(display_, visual_, depth_, ZPixmap, data, &found->info, raster.width(), raster.height())
-                : XCreateImage(display_, visual_, depth_, ZPixmap, 0, data, raster.width(), raster.height(), 32,
-                               raster.width() * static_cast<int>(sizeof(Pixel)));
+                : XCreateImage(display_, visual_, depth_, ZPixmap, 0, data, raster.width(), raster.height(),
+                               pixels_.scanlinePad, 0);
         if (!image)
             return true;
-        const std::vector<PixelRect> parts = changed.rectangles();
         for (std::size_t i = 0; i < parts.size(); ++i) {
             const PixelRect& r = parts[i];
             if (found->shared) {
@@ -197,6 +224,36 @@ public:
     }
 
 private:
+    // Bytes in a row of the window's pixels, as Xlib pads them.
+    int pitch(int width) const
+    {
+        const int pad = pixels_.scanlinePad;
+        return (width * pixels_.bitsPerPixel + pad - 1) / pad * pad / 8;
+    }
+
+    // The parts of the raster converted into the image of the window's
+    // pixels, made anew at a new size. The server no longer reads it: the
+    // painting before waited for that.
+    const Pixel* convert(const Raster& raster, const std::vector<PixelRect>& parts)
+    {
+        if (raster.width() != convertedWidth_ || raster.height() != convertedHeight_) {
+            if (converted_)
+                release(converted_);
+            convertedWidth_ = raster.width();
+            convertedHeight_ = raster.height();
+            const std::size_t bytes = static_cast<std::size_t>(pitch(convertedWidth_)) * convertedHeight_;
+            converted_ = allocate((bytes + sizeof(Pixel) - 1) / sizeof(Pixel));
+        }
+        auto* target = reinterpret_cast<std::uint8_t*>(converted_);
+        const int rowBytes = pitch(convertedWidth_);
+        for (const PixelRect& r : parts)
+            conversion_->convert(raster.row(r.y) + r.x, raster.width(), r.width, r.height,
+                                 target + static_cast<std::ptrdiff_t>(r.y) * rowBytes +
+                                     static_cast<std::ptrdiff_t>(r.x) * pixels_.layout.bytesPerPixel,
+                                 rowBytes);
+        return converted_;
+    }
+
     // Shared memory the server has attached, or nothing (segment.shared
     // stays false): the server is on another machine, or out of segments.
     void share(Segment& segment, std::size_t count)
@@ -230,6 +287,12 @@ private:
     ::Window window_;
     Visual* visual_;
     int depth_;
+    VisualPixels pixels_;
+    std::optional<PixelConversion> conversion_;
+    // The window's pixels, where they are not the raster's.
+    Pixel* converted_ = nullptr;
+    int convertedWidth_ = 0;
+    int convertedHeight_ = 0;
     GC gc_;
     bool shm_ = false;
     int completion_ = 0;
@@ -255,12 +318,15 @@ std::unique_ptr<FrameSender> MakeX11Sender(SDL_Window* window)
     XWindowAttributes attributes;
     ownDisplay = display;
     previousHandler = XSetErrorHandler(countOwnError);
-    if (!XGetWindowAttributes(display, x, &attributes) || !rasterLayout(display, attributes)) {
+    std::optional<VisualPixels> pixels;
+    if (XGetWindowAttributes(display, x, &attributes))
+        pixels = visualPixels(display, attributes);
+    if (!pixels) {
         XCloseDisplay(display);
         forgetOwnDisplay();
         return nullptr;
     }
-    return std::make_unique<X11Sender>(window, display, x, attributes);
+    return std::make_unique<X11Sender>(window, display, x, attributes, *pixels);
 }
 
 } // namespace arms

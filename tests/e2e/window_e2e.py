@@ -604,6 +604,25 @@ def case_focus(processes, path):
     end_by_double_click(x, program)
 
 
+def case_no_shared_memory(processes, path):
+    """A server without shared memory, as a remote display is: the picture comes all the same, in 24 and 16 bits, and nothing is said about it."""
+    w, h = SCREEN
+    on_bar, off_bar = (w // 2 + w // 10, h // 2), (8, 8)
+    for depth, slack in ((24, 0), (16, 5)):
+        x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x{depth}", "-extension", "MIT-SHM"))
+        program = Program(processes, path, x.env, ["steady"])
+        wait_shown(x, program)
+        poll(f"the bar at {depth} bits", lambda: screen_colour(x, on_bar) != (0, 0, 0))
+        colour, corner = screen_colour(x, on_bar), screen_colour(x, off_bar)
+        log(f"{depth} bits without shared memory: {colour} on the bar, {corner} in the corner")
+        check(all(abs(a - b) <= slack for a, b in zip(colour, PROBE_COLOUR)),
+              f"{depth} bits: the bar is {colour}, not {PROBE_COLOUR}")
+        check(corner == (0, 0, 0), f"{depth} bits: the corner is {corner}")
+        double_click(x)
+        check_quiet_end(program, f"{depth} bits without shared memory: double-click")
+        x.end()
+
+
 def case_expose(processes, path):
     """A window passing over the picture: once gone, the picture is back whole."""
     x, program, _ = launch(processes, path)
@@ -1166,6 +1185,7 @@ CASES = {
     "server_lost_starting": case_server_lost_starting,
     "focus": case_focus,
     "depths": case_depths,
+    "no_shared_memory": case_no_shared_memory,
     "expose": case_expose,
     "motion_flood": case_motion_flood,
     "resize": case_resize,
