@@ -64,22 +64,27 @@ void showMessage(HWND owner, const std::string& title, const std::string& text, 
     MessageBoxW(owner, wide(text).c_str(), wide(title).c_str(), MB_OK | icon | MB_SETFOREGROUND);
 }
 
+// A function of a system library that may not have it, or null.
+template <typename Function>
+Function procedure(HMODULE library, const char* name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
 // A pixel is a pixel on every monitor: the window is never scaled by the
 // desktop. The newest call the system has, down to Vista's.
 void becomeDpiAware()
 {
     const HMODULE user32 = GetModuleHandleW(L"user32.dll");
     using PerMonitorV2 = BOOL(WINAPI*)(HANDLE);
-    if (auto set = reinterpret_cast<PerMonitorV2>(
-            reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")))) {
+    if (auto set = procedure<PerMonitorV2>(user32, "SetProcessDpiAwarenessContext")) {
         const HANDLE perMonitorAwareV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
         if (set(perMonitorAwareV2))
             return;
     }
     if (const HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
         using PerMonitor = HRESULT(WINAPI*)(int);
-        if (auto set = reinterpret_cast<PerMonitor>(
-                reinterpret_cast<void*>(GetProcAddress(shcore, "SetProcessDpiAwareness")))) {
+        if (auto set = procedure<PerMonitor>(shcore, "SetProcessDpiAwareness")) {
             const int perMonitorAware = 2;
             if (SUCCEEDED(set(perMonitorAware)))
                 return;
@@ -100,18 +105,21 @@ public:
     {
         timeBeginPeriod(1);
         const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        delay_ = reinterpret_cast<Delay>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtDelayExecution")));
+        delay_ = procedure<Delay>(ntdll, "NtDelayExecution");
         using QueryResolution = LONG(WINAPI*)(ULONG*, ULONG*, ULONG*);
-        using SetResolution = LONG(WINAPI*)(ULONG, BOOLEAN, ULONG*);
-        auto query = reinterpret_cast<QueryResolution>(
-            reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryTimerResolution")));
-        auto set = reinterpret_cast<SetResolution>(
-            reinterpret_cast<void*>(GetProcAddress(ntdll, "NtSetTimerResolution")));
-        ULONG coarsest = 0, finest = 0, current = 0;
-        if (query && set && query(&coarsest, &finest, &current) >= 0 && finest > 0)
-            set(finest, TRUE, &current);
+        const auto query = procedure<QueryResolution>(ntdll, "NtQueryTimerResolution");
+        setResolution_ = procedure<SetResolution>(ntdll, "NtSetTimerResolution");
+        ULONG coarsest = 0, current = 0;
+        if (query && setResolution_ && query(&coarsest, &finest_, &current) >= 0 && finest_ > 0)
+            setResolution_(finest_, TRUE, &current);
     }
-    ~TickTimer() { timeEndPeriod(1); }
+    ~TickTimer()
+    {
+        ULONG current = 0;
+        if (setResolution_ && finest_ > 0)
+            setResolution_(finest_, FALSE, &current);
+        timeEndPeriod(1);
+    }
     TickTimer(const TickTimer&) = delete;
     TickTimer& operator=(const TickTimer&) = delete;
 
@@ -130,7 +138,10 @@ public:
 
 private:
     using Delay = LONG(WINAPI*)(BOOLEAN, const LARGE_INTEGER*);
+    using SetResolution = LONG(WINAPI*)(ULONG, BOOLEAN, ULONG*);
     Delay delay_ = nullptr;
+    SetResolution setResolution_ = nullptr;
+    ULONG finest_ = 0; // in 100 ns
 };
 
 // Everything one window keeps, from its creation to the end of the program.
