@@ -24,11 +24,16 @@ namespace arms {
 namespace {
 
 constexpr Nanoseconds TickPeriod = 1'000'000; // Timer1
-// How early a timer firing may come and still count as the tick due.
-constexpr Nanoseconds TickSlack = TickPeriod * 9 / 10;
-// Messages taken from the queue between two ticks: a flood of input can
-// delay the next tick by this batch, never starve it.
+// How often the window's messages are looked at, between ticks. Under Wine
+// each look is a round trip through its server that may stall for
+// milliseconds, so it is not made every tick; a hundredth of a second is
+// still quicker than anyone notices.
+constexpr Nanoseconds MessagePeriod = 10'000'000;
+// Messages taken from the queue at one look: a flood of input can delay the
+// next tick by this batch, never starve it.
 constexpr int MessageBatch = 64;
+// Over Form1 the pointer disappears once the mouse has rested this long.
+constexpr Nanoseconds PointerRestTime = 3 * NanosecondsPerSecond;
 // The icon in the resources (program.rc.in).
 constexpr int IconResource = 1;
 // A screensaver ends when the mouse moves further than this from where it
@@ -59,22 +64,27 @@ void showMessage(HWND owner, const std::string& title, const std::string& text, 
     MessageBoxW(owner, wide(text).c_str(), wide(title).c_str(), MB_OK | icon | MB_SETFOREGROUND);
 }
 
+// A function of a system library that may not have it, or null.
+template <typename Function>
+Function procedure(HMODULE library, const char* name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
 // A pixel is a pixel on every monitor: the window is never scaled by the
 // desktop. The newest call the system has, down to Vista's.
 void becomeDpiAware()
 {
     const HMODULE user32 = GetModuleHandleW(L"user32.dll");
     using PerMonitorV2 = BOOL(WINAPI*)(HANDLE);
-    if (auto set = reinterpret_cast<PerMonitorV2>(
-            reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")))) {
+    if (auto set = procedure<PerMonitorV2>(user32, "SetProcessDpiAwarenessContext")) {
         const HANDLE perMonitorAwareV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
         if (set(perMonitorAwareV2))
             return;
     }
     if (const HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
         using PerMonitor = HRESULT(WINAPI*)(int);
-        if (auto set = reinterpret_cast<PerMonitor>(
-                reinterpret_cast<void*>(GetProcAddress(shcore, "SetProcessDpiAwareness")))) {
+        if (auto set = procedure<PerMonitor>(shcore, "SetProcessDpiAwareness")) {
             const int perMonitorAware = 2;
             if (SUCCEEDED(set(perMonitorAware)))
                 return;
@@ -83,37 +93,55 @@ void becomeDpiAware()
     SetProcessDPIAware();
 }
 
-// Timer1: the multimedia timer, which holds a 1 ms period where the message
-// timer gives 10 ms or more. It only sets an event; the ticks run on the
-// window's thread. The event holds one firing however many came while a
-// tick ran, so missed ticks are never made up in a burst.
+// Timer1: the window's thread sleeps until each tick's deadline. The sleep
+// is the kernel's own delay rather than a wait on a timer object: under
+// Wine a wait on any object is a round trip through its server, whose
+// wake-up now and then comes milliseconds late, where the delay is a plain
+// sleep of the host. On Windows the delay is as fine as the system's timer
+// resolution, which is asked to be its finest.
 class TickTimer {
 public:
     TickTimer()
     {
         timeBeginPeriod(1);
-        event_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-        if (event_)
-            id_ = timeSetEvent(1, 0, reinterpret_cast<LPTIMECALLBACK>(event_), 0,
-                               TIME_PERIODIC | TIME_CALLBACK_EVENT_SET | TIME_KILL_SYNCHRONOUS);
+        const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        delay_ = procedure<Delay>(ntdll, "NtDelayExecution");
+        using QueryResolution = LONG(WINAPI*)(ULONG*, ULONG*, ULONG*);
+        const auto query = procedure<QueryResolution>(ntdll, "NtQueryTimerResolution");
+        setResolution_ = procedure<SetResolution>(ntdll, "NtSetTimerResolution");
+        ULONG coarsest = 0, current = 0;
+        if (query && setResolution_ && query(&coarsest, &finest_, &current) >= 0 && finest_ > 0)
+            setResolution_(finest_, TRUE, &current);
     }
     ~TickTimer()
     {
-        if (id_)
-            timeKillEvent(id_);
-        if (event_)
-            CloseHandle(event_);
+        ULONG current = 0;
+        if (setResolution_ && finest_ > 0)
+            setResolution_(finest_, FALSE, &current);
         timeEndPeriod(1);
     }
     TickTimer(const TickTimer&) = delete;
     TickTimer& operator=(const TickTimer&) = delete;
 
-    bool running() const { return id_ != 0; }
-    HANDLE event() const { return event_; }
+    bool running() const { return delay_ != nullptr; }
+
+    // Returns at the deadline or, by the system's resolution, after it.
+    void sleepUntil(Nanoseconds deadline) const
+    {
+        const Nanoseconds left = deadline - MonotonicNow();
+        if (left <= 0)
+            return;
+        LARGE_INTEGER relative;
+        relative.QuadPart = -((left + 99) / 100); // in 100 ns, negative for "from now"
+        delay_(FALSE, &relative);
+    }
 
 private:
-    HANDLE event_ = nullptr;
-    MMRESULT id_ = 0;
+    using Delay = LONG(WINAPI*)(BOOLEAN, const LARGE_INTEGER*);
+    using SetResolution = LONG(WINAPI*)(ULONG, BOOLEAN, ULONG*);
+    Delay delay_ = nullptr;
+    SetResolution setResolution_ = nullptr;
+    ULONG finest_ = 0; // in 100 ns
 };
 
 // Everything one window keeps, from its creation to the end of the program.
@@ -129,9 +157,13 @@ struct FormWindow {
     Pacer ticks{TickPeriod, 0};
     Pacer frames{NanosecondsPerSecond / 60, 0};
     Pacer resends{PreviewResendPeriod, 0};
+    Pacer messages{MessagePeriod, 0};
     RunStats stats;
     bool statsWanted = RunStats::Wanted();
     std::optional<POINT> pointerOrigin; // screensaver: where the mouse was first seen
+    std::optional<POINT> pointerAt; // where the mouse was last seen over the window
+    Nanoseconds pointerMoved = 0;
+    bool pointerShown = true;
     bool ended = false;
 };
 
@@ -173,6 +205,12 @@ public:
             blit(dc, raster, part);
         GdiFlush();
         ReleaseDC(hwnd_, dc);
+        // Wine puts what was drawn on the screen when a thread of the
+        // program next finds its message queue empty: a look at this
+        // thread's own, empty one does it here rather than in the window
+        // thread's next look, between two ticks.
+        MSG none;
+        PeekMessageW(&none, nullptr, 0, 0, PM_NOREMOVE);
         return true;
     }
 
@@ -208,6 +246,51 @@ bool userIsBack(FormWindow& w, UINT message, LPARAM lParam)
     }
 }
 
+HCURSOR arrow() { return LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); }
+
+// A program's pointer comes back as soon as the mouse moves. Windows also
+// reports a move when what lies under a resting pointer changes: only a
+// new position counts.
+void pointerMoved(FormWindow& w, LPARAM lParam)
+{
+    const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (w.pointerAt && w.pointerAt->x == at.x && w.pointerAt->y == at.y)
+        return;
+    w.pointerAt = at;
+    w.pointerMoved = MonotonicNow();
+    if (!w.pointerShown) {
+        w.pointerShown = true;
+        SetCursor(arrow());
+    }
+}
+
+// A program's pointer goes once the mouse has rested over Form1; over
+// another monitor it is left alone.
+void restPointer(FormWindow& w, Nanoseconds now)
+{
+    if (w.mode != Mode::Program || !w.pointerShown || now - w.pointerMoved < PointerRestTime)
+        return;
+    POINT at{};
+    if (!GetCursorPos(&at) || WindowFromPoint(at) != w.hwnd)
+        return;
+    w.pointerShown = false;
+    SetCursor(nullptr);
+}
+
+RECT monitorArea(HMONITOR monitor)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(monitor, &info);
+    return info.rcMonitor;
+}
+
+void coverMonitor(HWND hwnd, HMONITOR monitor)
+{
+    const RECT m = monitorArea(monitor);
+    SetWindowPos(hwnd, nullptr, m.left, m.top, m.right - m.left, m.bottom - m.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK formProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
@@ -233,8 +316,13 @@ LRESULT CALLBACK formProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         if (w->mode == Mode::ScreenSaver && !wParam)
             PostMessageW(hwnd, WM_CLOSE, 0, 0);
         return 0;
+    case WM_MOUSEMOVE:
+        if (w->mode == Mode::Program)
+            pointerMoved(*w, lParam);
+        return 0;
     case WM_SETCURSOR:
-        if (w->mode == Mode::ScreenSaver) {
+        // A screensaver's pointer is never shown.
+        if (LOWORD(lParam) == HTCLIENT && (w->mode == Mode::ScreenSaver || !w->pointerShown)) {
             SetCursor(nullptr);
             return TRUE;
         }
@@ -246,6 +334,12 @@ LRESULT CALLBACK formProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         if (w->presentation)
             w->presentation->markAllChanged();
         break;
+    case WM_DISPLAYCHANGE:
+        // The monitor changed its size: Form1 covers it again, and WM_SIZE
+        // takes the picture along.
+        if (w->mode != Mode::Preview)
+            coverMonitor(hwnd, MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST));
+        return 0;
     case WM_SIZE:
         // The scene keeps the size it read at activation; only the picture follows.
         if (w->presentation && wParam != SIZE_MINIMIZED && LOWORD(lParam) > 0 && HIWORD(lParam) > 0)
@@ -273,7 +367,7 @@ const wchar_t* registerFormClass()
     c.hInstance = GetModuleHandleW(nullptr);
     c.hIcon = LoadIconW(c.hInstance, MAKEINTRESOURCEW(IconResource));
     c.hIconSm = c.hIcon;
-    c.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // the arrow
+    c.hCursor = arrow();
     c.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     c.lpszClassName = name;
     RegisterClassExW(&c);
@@ -285,10 +379,7 @@ RECT pointerMonitor()
 {
     POINT pointer{};
     GetCursorPos(&pointer);
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    GetMonitorInfoW(MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY), &info);
-    return info.rcMonitor;
+    return monitorArea(MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY));
 }
 
 // Form1: a borderless popup over the whole monitor, black, without a
@@ -376,18 +467,20 @@ int runForm(FormWindow& w)
     w.ticks = Pacer(TickPeriod, start);
     w.frames = Pacer(NanosecondsPerSecond / refreshRate(w.hwnd), start);
     w.resends = Pacer(PreviewResendPeriod, start);
-    const HANDLE tick = timer.event();
+    w.messages = Pacer(MessagePeriod, start);
+    w.pointerMoved = start;
     for (;;) {
-        if (!handleMessages(w))
-            return 0;
-        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &tick, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (woke != WAIT_OBJECT_0)
-            continue;
-        // The deadlines are the pacer's; the timer only wakes the loop. The
-        // slack takes the timer's jitter: Wine's wakes a tenth of a period
-        // late and fires the next one at once to keep its rate.
+        if (w.messages.due(MonotonicNow())) {
+            if (!handleMessages(w))
+                return 0;
+            const Nanoseconds now = MonotonicNow();
+            restPointer(w, now);
+            w.messages.advance(now);
+        }
+        // The deadlines are the pacer's; the sleep may end a little after one.
+        timer.sleepUntil(w.ticks.deadline());
         Nanoseconds now = MonotonicNow();
-        if (!w.ticks.due(now + TickSlack))
+        if (!w.ticks.due(now))
             continue;
         try {
             ArmTick(w.effect, w.scene, canvas);

@@ -179,6 +179,61 @@ def case_close(processes, scratch, path):
         wine.end()
 
 
+def case_pointer(processes, scratch, path):
+    """The pointer over Form1 goes once the mouse rests for 3 s and comes back when it moves."""
+    x, wine = session(processes, scratch)
+
+    def pointer():
+        result = subprocess.run([os.environ["ARMS_WINE_RUN"], os.environ["ARMS_POINTER_STATE"]], env=wine.env,
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=HANG * 2)
+        check(result.returncode == 0, f"pointer_state failed: {result.stderr}")
+        return result.stdout.strip()
+
+    program = wine.start(path)
+    shown(x, program)
+    x.run("xdotool", "mousemove", "400", "300")
+    time.sleep(0.5)
+    check(pointer() == "shown", "the pointer is hidden at once")
+    # Small moves, each a new position, keep it there past the rest time.
+    for step in range(8):
+        x.run("xdotool", "mousemove", str(402 + step), "300")
+        time.sleep(0.5)
+    check(pointer() == "shown", "the pointer went while the mouse moved")
+    poll("the pointer hidden after the mouse rested", lambda: pointer() == "hidden", timeout=5)
+    x.run("xdotool", "mousemove", "500", "400")
+    poll("the pointer back after a move", lambda: pointer() == "shown", timeout=2)
+    double_click(x)
+    wait_status(program, "double-click")
+    wine.end()
+
+
+def case_display_change(processes, scratch, path):
+    """The monitor changes its mode, smaller and back: Form1 follows, keeping the picture where it overlaps."""
+    x, wine = session(processes, scratch)
+    program = wine.start(path)
+    window = shown(x, program)
+    full = root_size(x)
+    time.sleep(SETTLE)
+    before = Shot(x)
+    small = (1024, 600)
+    x.run("xrandr", "--newmode", "small", "50", "1024", "1032", "1040", "1048", "600", "602", "604", "606")
+    x.run("xrandr", "--addmode", "screen", "small")
+    x.run("xrandr", "--output", "screen", "--mode", "small", "--fb", f"{small[0]}x{small[1]}")
+    poll("the window at the smaller size", lambda: geometry(x, window)[2:] == small)
+    time.sleep(0.3)
+    check(program.running(), "ended when the monitor shrank")
+    shrunk = Shot(x)
+    check_kept(before, shrunk, "shrunk")
+    x.run("xrandr", "--output", "screen", "--mode", f"{full[0]}x{full[1]}", "--fb", f"{full[0]}x{full[1]}")
+    poll("the window at the full size again", lambda: geometry(x, window)[2:] == full)
+    time.sleep(0.3)
+    check(program.running(), "ended when the monitor grew")
+    check_kept(shrunk, Shot(x), "grown back")
+    double_click(x)
+    wait_status(program, "double-click")
+    wine.end()
+
+
 def case_preview(processes, scratch, path):
     """/p HWND draws into the window it is given, at its size, and ends with that window."""
     x, wine = session(processes, scratch)
