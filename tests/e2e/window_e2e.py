@@ -537,25 +537,32 @@ def case_server_lost_starting(processes, path):
 PROBE_COLOUR = (255, 200, 100)
 
 
-def case_depths(processes, path):
-    """Screens of 15, 16, 24 and 30 bits show the probe's bar in its colour; an 8-bit one is refused in one line."""
+def check_steady_bar(processes, path, depth, slack, server_options, what):
+    """The steady probe on a screen of DEPTH bits: its bar within SLACK of its colour, the corner
+    black, and a double-click ending it quietly."""
     w, h = SCREEN
     # Right of the centre, on the bar; and a corner, off it.
     on_bar, off_bar = (w // 2 + w // 10, h // 2), (8, 8)
+    x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x{depth}", *server_options))
+    program = Program(processes, path, x.env, ["steady"])
+    wait_shown(x, program)
+    poll(f"the bar at {what}", lambda: screen_colour(x, on_bar) != (0, 0, 0))
+    colour, corner = screen_colour(x, on_bar), screen_colour(x, off_bar)
+    log(f"{what}: {colour} on the bar, {corner} in the corner")
+    check(all(abs(a - b) <= slack for a, b in zip(colour, PROBE_COLOUR)),
+          f"{what}: the bar is {colour}, not {PROBE_COLOUR}")
+    check(corner == (0, 0, 0), f"{what}: the corner is {corner}")
+    double_click(x)
+    check_quiet_end(program, f"{what}: double-click")
+    x.end()
+
+
+def case_depths(processes, path):
+    """Screens of 15, 16, 24 and 30 bits show the probe's bar in its colour; an 8-bit one is refused in one line."""
+    w, h = SCREEN
     # A channel of 5 or 6 bits is within 255 / 31 / 2 of the level.
     for depth, slack in ((15, 5), (16, 5), (24, 0), (30, 1)):
-        x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x{depth}"))
-        program = Program(processes, path, x.env, ["steady"])
-        wait_shown(x, program)
-        poll(f"the bar at {depth} bits", lambda: screen_colour(x, on_bar) != (0, 0, 0))
-        colour, corner = screen_colour(x, on_bar), screen_colour(x, off_bar)
-        log(f"{depth} bits: {colour} on the bar, {corner} in the corner")
-        check(all(abs(a - b) <= slack for a, b in zip(colour, PROBE_COLOUR)),
-              f"{depth} bits: the bar is {colour}, not {PROBE_COLOUR}")
-        check(corner == (0, 0, 0), f"{depth} bits: the corner is {corner}")
-        double_click(x)
-        check_quiet_end(program, f"{depth} bits: double-click")
-        x.end()
+        check_steady_bar(processes, path, depth, slack, [], f"{depth} bits")
     # A lent window of 10 bits a channel, which SDL has no surface for either.
     x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x30"))
     lent = HostWindow(processes, x)
@@ -606,21 +613,9 @@ def case_focus(processes, path):
 
 def case_no_shared_memory(processes, path):
     """A server without shared memory, as a remote display is: the picture comes all the same, in 24 and 16 bits, and nothing is said about it."""
-    w, h = SCREEN
-    on_bar, off_bar = (w // 2 + w // 10, h // 2), (8, 8)
     for depth, slack in ((24, 0), (16, 5)):
-        x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x{depth}", "-extension", "MIT-SHM"))
-        program = Program(processes, path, x.env, ["steady"])
-        wait_shown(x, program)
-        poll(f"the bar at {depth} bits", lambda: screen_colour(x, on_bar) != (0, 0, 0))
-        colour, corner = screen_colour(x, on_bar), screen_colour(x, off_bar)
-        log(f"{depth} bits without shared memory: {colour} on the bar, {corner} in the corner")
-        check(all(abs(a - b) <= slack for a, b in zip(colour, PROBE_COLOUR)),
-              f"{depth} bits: the bar is {colour}, not {PROBE_COLOUR}")
-        check(corner == (0, 0, 0), f"{depth} bits: the corner is {corner}")
-        double_click(x)
-        check_quiet_end(program, f"{depth} bits without shared memory: double-click")
-        x.end()
+        check_steady_bar(processes, path, depth, slack, ["-extension", "MIT-SHM"],
+                         f"{depth} bits without shared memory")
 
 
 def case_expose(processes, path):
