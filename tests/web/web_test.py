@@ -58,6 +58,14 @@ def compare(shown, wanted, what, scratch):
              f"{shown.pixel(*first)} against {wanted.pixel(*first)}")
 
 
+def started(page, name):
+    """Whether the page runs; a failure naming it, with its console, when not."""
+    if page.wait_for_state(("running",)) == "running":
+        return True
+    fail(f"{name} did not start: {page.console()}")
+    return False
+
+
 def still(site, arms, scratch):
     width, height = 640, 480
     wanted = render(arms, scratch, "yelvin", width, height, 500)
@@ -99,8 +107,7 @@ def resize(site, arms, scratch):
 def full(site, arms, scratch):
     with browser.Browser(scratch) as b:
         page = b.open(f"file://{os.path.abspath(site)}/water.html", 640, 480)
-        if page.wait_for_state(("running",)) != "running":
-            fail(f"water.html did not start: {page.console()}")
+        if not started(page, "water.html"):
             return
         def full_screen_becomes(wanted):
             deadline = time.monotonic() + 10
@@ -130,8 +137,7 @@ def index(site, arms, scratch):
     width, height = 1280, 720
     with browser.Server(site) as server, browser.Browser(scratch) as b:
         page = b.open(server.url + "index.html", width, height)
-        if page.wait_for_state(("running",)) != "running":
-            fail(f"index.html did not start: {page.console()}")
+        if not started(page, "index.html"):
             return
         time.sleep(2)
         views = page.evaluate("arms.pause()")
@@ -157,8 +163,7 @@ def index(site, arms, scratch):
 def rate(site, arms, scratch):
     with browser.Browser(scratch) as b:
         page = b.open(f"file://{os.path.abspath(site)}/yelvin.html?stats=1", 800, 600)
-        if page.wait_for_state(("running",)) != "running":
-            fail(f"yelvin.html did not start: {page.console()}")
+        if not started(page, "yelvin.html"):
             return
         time.sleep(6)
         lines = [line for line in page.console() if re.match(r"yelvin: \d+ ticks/s", line)]
