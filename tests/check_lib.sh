@@ -8,10 +8,18 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # unprivileged CMD ARGS...: CMD as an ordinary user, so that permissions bind
-# it: as user nobody when the tests run as root (as CI runs them).
+# it: as user nobody when the tests run as root (as CI runs them). CMD runs
+# from a copy in the scratch folder, since the build tree may lie in a folder
+# only its owner can enter.
 unprivileged() {
   if [ "$(id -u)" -eq 0 ]; then
-    setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"
+    local copy="$scratch/unprivileged/$(basename "$1")"
+    chmod 755 "$scratch"
+    mkdir -p "$scratch/unprivileged"
+    cp "$1" "$copy"
+    chmod 755 "$scratch/unprivileged" "$copy"
+    shift
+    setpriv --reuid=65534 --regid=65534 --clear-groups -- "$copy" "$@"
   else
     "$@"
   fi

@@ -14,7 +14,7 @@ record_path=$PATH
 run_as=
 expect_error() {
   local what=$1; shift
-  $run_as env PATH="$record_path" "$arms" record "$@" >/dev/null 2>"$dir/err"
+  PATH="$record_path" $run_as "$arms" record "$@" >/dev/null 2>"$dir/err"
   local rc=$?
   [ "$rc" -eq 2 ] || fail "$what: exit $rc, wanted 2"
   [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "$what: stderr was: $(cat "$dir/err")"
