@@ -33,13 +33,21 @@ struct PixelRect {
 
 class Damage {
 public:
-    // Small enough to follow the thin strokes of a ribbon across the
-    // surface, large enough that a frame is a few thousand rectangles at
-    // most; a quarter of a word of the coverage's masks (coverage.h) across.
-    static constexpr int TileWidth = 16;
-    static constexpr int TileHeight = 16;
-    // Tiles between two runs of a band that are sent along rather than
-    // split the run: a rectangle more costs the server more than they do.
+    // The grain the painting marks: small enough to follow the thin
+    // strokes of a ribbon across the surface; an eighth of a word of the
+    // coverage's masks (coverage.h) across.
+    static constexpr int TileWidth = 8;
+    static constexpr int TileHeight = 8;
+    // Tiles between two runs of a band that a clip takes along rather than
+    // split the run: each box of a clip is a copy of its own.
+    static constexpr int ClipGap = 2;
+    // The grain of the rectangles for a window that is sent each on its
+    // own (a request, a blit, a call each): large enough that a frame is a
+    // few thousand rectangles at most. Whole tiles.
+    static constexpr int BlockWidth = 16;
+    static constexpr int BlockHeight = 16;
+    // Blocks between two runs of a band that are sent along rather than
+    // split the run: a rectangle more costs such a window more than they do.
     static constexpr int JoinedGap = 2;
 
     Damage(int width = 0, int height = 0) { resize(width, height); }
@@ -53,10 +61,12 @@ public:
     // of 64 (the lowest bit the leftmost) for columns 64 * word on.
     void addBits(int word, int y, std::uint64_t bits)
     {
-        std::uint8_t* tiles = tiles_.data() + static_cast<std::size_t>(y / TileHeight) * columns_ + word * TilesPerWord;
+        std::uint64_t tiles = 0;
         for (int q = 0; q < TilesPerWord; ++q)
             if ((bits >> (q * TileWidth)) & TileBits)
-                tiles[q] = 1;
+                tiles |= std::uint64_t{1} << q;
+        const int column = word * TilesPerWord;
+        tiles_[static_cast<std::size_t>(y / TileHeight) * wordsPerBand_ + column / 64] |= tiles << (column % 64);
     }
     // Marks what holds the pixels, which must lie on the raster.
     void add(const PixelBounds& b);
@@ -66,24 +76,42 @@ public:
     void clear();
 
     bool empty() const;
+    // Whether the pixel's tile is marked.
     bool contains(int x, int y) const;
-    // Pixels of the raster in the tiles marked.
-    long long area() const;
     // The smallest box holding every tile marked, on the raster.
     PixelRect bounds() const;
-    // The tiles marked as rectangles on the raster, top to bottom: each band's
-    // runs of neighbouring tiles, joined with the same run of the band above.
+
+    // The blocks holding a tile marked, as rectangles on the raster, top to
+    // bottom: each band's runs of neighbouring blocks, joined with the same
+    // run of the band above.
     std::vector<PixelRect> rectangles() const;
+    // Pixels of the raster in those rectangles.
+    long long area() const;
+
+    // The tiles marked as a clip takes them: runs of tiles in bands, top to
+    // bottom; a band's rectangles share their top and height and go left to
+    // right, apart; neighbouring bands of the same runs are one.
+    std::vector<PixelRect> bandedRectangles() const;
+    // Pixels of the raster in those rectangles.
+    long long bandedArea() const;
 
 private:
     static constexpr int TilesPerWord = 64 / TileWidth;
-    static constexpr std::uint64_t TileBits = (std::uint64_t{1} << TileWidth) - 1;
+    static constexpr std::uint64_t TileBits = TileWidth == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << TileWidth) - 1;
+    static_assert(BlockWidth % TileWidth == 0 && BlockHeight % TileHeight == 0);
+
+    // The tiles of a band of blocks, a bit a block.
+    void blockBits(int blockBand, std::vector<std::uint64_t>& bits) const;
 
     int width_ = 0;
     int height_ = 0;
+    // Tile columns: those of whole words of pixels, so that a word's bits
+    // always have their tiles.
     int columns_ = 0;
     int bands_ = 0;
-    std::vector<std::uint8_t> tiles_;
+    // A bit a tile, the lowest the leftmost; each band in whole words.
+    int wordsPerBand_ = 0;
+    std::vector<std::uint64_t> tiles_;
 };
 
 } // namespace arms

@@ -94,7 +94,7 @@ void Presentation::carryOut(Job& job)
         picture_.markAllChanged();
     const Nanoseconds took = MonotonicNow() - start;
     std::lock_guard lock(mutex_);
-    tally_.add(took, changed.area());
+    tally_.add(took, sender_->sentArea(changed));
 }
 
 void Presentation::paintLoop()

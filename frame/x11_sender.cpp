@@ -167,41 +167,42 @@ public:
 
     bool send(const Raster& raster, const Damage& changed) override
     {
-        const std::vector<PixelRect> parts = changed.rectangles();
-        const Pixel* sent = conversion_ ? convert(raster, parts) : raster.pixels();
+        const std::vector<PixelRect> banded = changed.bandedRectangles();
+        const Pixel* sent = conversion_ ? convert(raster, banded) : raster.pixels();
         const auto found =
             std::find_if(segments_.begin(), segments_.end(), [&](const Segment& s) { return s.pixels == sent; });
         if (found == segments_.end())
             return true;
+        const bool shared = found->shared;
         // The pixels described to Xlib for the calls; they stay the raster's
         // or the converted image's.
         char* data = const_cast<char*>(reinterpret_cast<const char*>(sent));
         XImage* image =
-            found->shared
-                ? XShmCreateImage(display_, visual_, depth_, ZPixmap, data, &found->info, raster.width(), raster.height())
-                : XCreateImage(display_, visual_, depth_, ZPixmap, 0, data, raster.width(), raster.height(),
-                               pixels_.scanlinePad, 0);
+            shared ? XShmCreateImage(display_, visual_, depth_, ZPixmap, data, &found->info, raster.width(), raster.height())
+                   : XCreateImage(display_, visual_, depth_, ZPixmap, 0, data, raster.width(), raster.height(),
+                                  pixels_.scanlinePad, 0);
         if (!image)
             return true;
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            const PixelRect& r = parts[i];
-            if (found->shared) {
-                // The last one reports back when the server is done with the raster.
-                const bool last = i + 1 == parts.size();
-                XShmPutImage(display_, window_, gc_, image, r.x, r.y, r.x, r.y, r.width, r.height, last);
-            } else {
-                // Written out before the call returns.
-                XPutImage(display_, window_, gc_, image, r.x, r.y, r.x, r.y, r.width, r.height);
-            }
-        }
+        // Shared memory goes under a clip of the changed tiles, in a few
+        // requests for many tiles; a plain image carries its pixels in the
+        // request, so there each rectangle goes on its own.
+        if (shared)
+            putClipped(image, banded);
+        else
+            putEach(image, changed.rectangles());
         XFlush(display_);
         image->data = nullptr;
         XDestroyImage(image);
-        if (found->shared && !parts.empty()) {
+        if (shared && !banded.empty()) {
             reading_ = true;
             errorsAtSend_ = ownErrors.load();
         }
         return true;
+    }
+
+    long long sentArea(const Damage& changed) const override
+    {
+        return clipped_ ? changed.bandedArea() : changed.area();
     }
 
     void waitUnread() override
@@ -224,6 +225,43 @@ public:
     }
 
 private:
+    // The banded rectangles as the clip of the window, as many at a time as
+    // a request holds, and the box around each group put under it: the
+    // server copies only what lies inside the clip. The last put reports
+    // back when the server is done with the raster.
+    void putClipped(XImage* image, const std::vector<PixelRect>& parts)
+    {
+        const std::size_t perRequest = static_cast<std::size_t>(std::max(1L, (XMaxRequestSize(display_) - 3) / 2));
+        std::vector<XRectangle> clip;
+        for (std::size_t first = 0; first < parts.size(); first += perRequest) {
+            const std::size_t end = std::min(parts.size(), first + perRequest);
+            clip.clear();
+            PixelBounds box;
+            for (std::size_t i = first; i < end; ++i) {
+                const PixelRect& r = parts[i];
+                clip.push_back({static_cast<short>(r.x), static_cast<short>(r.y), static_cast<unsigned short>(r.width),
+                                static_cast<unsigned short>(r.height)});
+                box.add({r.x, r.y, r.x + r.width, r.y + r.height});
+            }
+            XSetClipRectangles(display_, gc_, 0, 0, clip.data(), static_cast<int>(clip.size()), YXBanded);
+            clipped_ = true;
+            XShmPutImage(display_, window_, gc_, image, box.left, box.top, box.left, box.top, box.right - box.left,
+                         box.bottom - box.top, end == parts.size());
+        }
+    }
+
+    // Each rectangle as an image of its own, written out before the call
+    // returns.
+    void putEach(XImage* image, const std::vector<PixelRect>& parts)
+    {
+        if (clipped_) {
+            XSetClipMask(display_, gc_, None);
+            clipped_ = false;
+        }
+        for (const PixelRect& r : parts)
+            XPutImage(display_, window_, gc_, image, r.x, r.y, r.x, r.y, r.width, r.height);
+    }
+
     // Bytes in a row of the window's pixels, as Xlib pads them.
     int pitch(int width) const
     {
@@ -294,6 +332,8 @@ private:
     int convertedWidth_ = 0;
     int convertedHeight_ = 0;
     GC gc_;
+    // The GC holds the clip of the frame last sent, which went in tiles.
+    bool clipped_ = false;
     bool shm_ = false;
     int completion_ = 0;
     std::vector<Segment> segments_;

@@ -84,9 +84,22 @@ constexpr int H = 400;
 constexpr float Inf = std::numeric_limits<float>::infinity();
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
-// The widest report a drawing as wide as that may give: every tile it
-// touches, at worst one more than its width holds.
+// The widest (tallest) box of tiles a drawing as wide (tall) as that may
+// give: every tile it touches, at worst one more than its size holds.
 int widestReport(int width) { return Damage::TileWidth * ((width + Damage::TileWidth - 1) / Damage::TileWidth + 1); }
+int tallestReport(int height)
+{
+    return Damage::TileHeight * ((height + Damage::TileHeight - 1) / Damage::TileHeight + 1);
+}
+
+// The box around the tiles marked.
+PixelRect tileBox(const Damage& changed)
+{
+    PixelBounds box;
+    for (const PixelRect& r : changed.bandedRectangles())
+        box.add({r.x, r.y, r.x + r.width, r.y + r.height});
+    return {box.left, box.top, box.right - box.left, box.bottom - box.top};
+}
 
 // Every pixel the operation changed lies in a tile it reports, and the
 // tiles lie in the raster; tiles are reported exactly when a pixel was
@@ -99,12 +112,13 @@ Damage expectChangesInside(TrackedCanvas& canvas, const std::function<void(Canva
     const Damage changed = canvas.takeChanged();
     EXPECT_EQ(changed.empty(), canvas.picture().pixelsWritten() == before.pixelsWritten());
     const Raster& after = canvas.picture();
-    for (const PixelRect& r : changed.rectangles()) {
-        EXPECT_GE(r.x, 0);
-        EXPECT_GE(r.y, 0);
-        EXPECT_LE(r.x + r.width, after.width());
-        EXPECT_LE(r.y + r.height, after.height());
-    }
+    for (const std::vector<PixelRect>& sent : {changed.rectangles(), changed.bandedRectangles()})
+        for (const PixelRect& r : sent) {
+            EXPECT_GE(r.x, 0);
+            EXPECT_GE(r.y, 0);
+            EXPECT_LE(r.x + r.width, after.width());
+            EXPECT_LE(r.y + r.height, after.height());
+        }
     for (int y = 0; y < after.height(); ++y)
         for (int x = 0; x < after.width(); ++x)
             if (before.at(x, y) != after.at(x, y)) {
@@ -130,7 +144,7 @@ TEST_P(TrackedDrawing, ReportsWhatChangedAndLittleMore)
     const Drawing& d = GetParam();
     const Damage changed = expectChangesInside(canvas, d.operation);
     EXPECT_EQ(changed.empty(), d.widestExpected == 0);
-    EXPECT_LE(changed.bounds().width, std::min(W, widestReport(d.widestExpected)));
+    EXPECT_LE(tileBox(changed).width, std::min(W, widestReport(d.widestExpected)));
 }
 
 const Colour White = PackColour(255, 255, 255);
@@ -193,8 +207,8 @@ TEST(TrackedCanvas, ClearingCoversWhatWasDrawnOnly)
     canvas.takeChanged();
     // Erasing a small drawing sends a small part, not the whole raster.
     const Damage cleared = expectChangesInside(canvas, [](Canvas& c) { c.ClearSurface(); });
-    EXPECT_LE(cleared.bounds().width, widestReport(20 + 5 + 5));
-    EXPECT_LE(cleared.bounds().height, 2 * Damage::TileHeight);
+    EXPECT_LE(tileBox(cleared).width, widestReport(20 + 5 + 5));
+    EXPECT_LE(tileBox(cleared).height, tallestReport(10 + 5 + 5));
     // A second clear of the black raster changes nothing.
     canvas.ClearSurface();
     EXPECT_TRUE(canvas.takeChanged().empty());
@@ -210,7 +224,7 @@ TEST(TrackedCanvas, ClearEveryTickStaysSmall)
             c.SetRetainedDrawing();
             c.DrawLineBetween(30 + tick, 30, 50 + tick, 40, White);
         });
-        EXPECT_LE(changed.bounds().width, widestReport(30));
+        EXPECT_LE(tileBox(changed).width, widestReport(30));
     }
 }
 
@@ -250,11 +264,14 @@ TEST(TrackedCanvas, ResizeKeepsTheOverlapAndShowsAll)
 
 constexpr int TW = Damage::TileWidth;
 constexpr int TH = Damage::TileHeight;
+constexpr int BW = Damage::BlockWidth;
+constexpr int BH = Damage::BlockHeight;
 
 struct DamageCase {
     std::string what;
     int width, height;
     std::vector<PixelBounds> marked;
+    bool banded; // the clip's rectangles, else the blocks'
     std::vector<PixelRect> expected;
 };
 
@@ -262,62 +279,114 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.what; }
 
 class DamageRectangles : public ::testing::TestWithParam<DamageCase> {};
 
-TEST_P(DamageRectangles, AreTheTilesMarkedJoined)
+TEST_P(DamageRectangles, AreWhatIsMarkedJoined)
 {
     const DamageCase& c = GetParam();
     Damage damage(c.width, c.height);
     for (const PixelBounds& b : c.marked)
         damage.add(b);
-    EXPECT_EQ(damage.rectangles(), c.expected);
+    EXPECT_EQ(c.banded ? damage.bandedRectangles() : damage.rectangles(), c.expected);
 }
 
-// A pixel of tile column c in band b.
-PixelBounds inTile(int c, int b) { return {c * TW + 3, b * TH + 5, c * TW + 4, b * TH + 6}; }
-// Tile columns c .. c + n - 1 of bands b .. b + m - 1.
+// A pixel in the middle of column c, band b, of cells w x h.
+PixelBounds inCell(int w, int h, int c, int b) { return {c * w + w / 2, b * h + h / 2, c * w + w / 2 + 1, b * h + h / 2 + 1}; }
+PixelBounds inTile(int c, int b) { return inCell(TW, TH, c, b); }
+PixelBounds inBlock(int c, int b) { return inCell(BW, BH, c, b); }
+// Columns c .. c + n - 1 of bands b .. b + m - 1.
 PixelRect tiles(int c, int b, int n, int m) { return {c * TW, b * TH, n * TW, m * TH}; }
+PixelRect blocks(int c, int b, int n, int m) { return {c * BW, b * BH, n * BW, m * BH}; }
+
+std::string caseName(const ::testing::TestParamInfo<DamageCase>& info)
+{
+    std::string name;
+    for (char ch : info.param.what)
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+}
 
 constexpr int Gap = Damage::JoinedGap;
+constexpr int ClipGap = Damage::ClipGap;
 
 INSTANTIATE_TEST_SUITE_P(
-    Tiles, DamageRectangles,
+    Blocks, DamageRectangles,
     ::testing::Values(
-        DamageCase{"nothing", 20 * TW, 10 * TH, {}, {}},
-        DamageCase{"one pixel", 20 * TW, 10 * TH, {inTile(1, 1)}, {tiles(1, 1, 1, 1)}},
+        DamageCase{"nothing", 20 * BW, 10 * BH, {}, false, {}},
+        DamageCase{"one pixel", 20 * BW, 10 * BH, {inBlock(1, 1)}, false, {blocks(1, 1, 1, 1)}},
         // The last column and band are cut at the raster's edge.
-        DamageCase{"the corner", 20 * TW - 5, 10 * TH - 3, {{20 * TW - 6, 10 * TH - 4, 20 * TW - 5, 10 * TH - 3}},
-                   {{19 * TW, 9 * TH, TW - 5, TH - 3}}},
-        DamageCase{"a run across", 20 * TW, 10 * TH, {{TW + 1, 0, 4 * TW - 1, 1}}, {tiles(1, 0, 3, 1)}},
-        DamageCase{"two runs in a band", 20 * TW, 10 * TH, {inTile(0, 0), inTile(Gap + 2, 0)},
-                   {tiles(0, 0, 1, 1), tiles(Gap + 2, 0, 1, 1)}},
-        // A gap of a few tiles is sent along.
-        DamageCase{"a small gap", 20 * TW, 10 * TH, {inTile(0, 0), inTile(Gap + 1, 0)}, {tiles(0, 0, Gap + 2, 1)}},
-        DamageCase{"the same run down", 20 * TW, 10 * TH, {inTile(1, 0), inTile(1, 1), inTile(1, 2)},
-                   {tiles(1, 0, 1, 3)}},
-        // A diagonal: one tile a band, never a box around it.
-        DamageCase{"a diagonal", 20 * TW, 10 * TH, {inTile(0, 0), inTile(4, 1), inTile(8, 2), inTile(12, 3)},
-                   {tiles(0, 0, 1, 1), tiles(4, 1, 1, 1), tiles(8, 2, 1, 1), tiles(12, 3, 1, 1)}},
+        DamageCase{"the corner", 20 * BW - 5, 10 * BH - 3, {{20 * BW - 6, 10 * BH - 4, 20 * BW - 5, 10 * BH - 3}}, false,
+                   {{19 * BW, 9 * BH, BW - 5, BH - 3}}},
+        DamageCase{"a run across", 20 * BW, 10 * BH, {{BW + 1, 0, 4 * BW - 1, 1}}, false, {blocks(1, 0, 3, 1)}},
+        DamageCase{"two runs in a band", 20 * BW, 10 * BH, {inBlock(0, 0), inBlock(Gap + 2, 0)}, false,
+                   {blocks(0, 0, 1, 1), blocks(Gap + 2, 0, 1, 1)}},
+        // A gap of a few blocks is sent along.
+        DamageCase{"a small gap", 20 * BW, 10 * BH, {inBlock(0, 0), inBlock(Gap + 1, 0)}, false,
+                   {blocks(0, 0, Gap + 2, 1)}},
+        DamageCase{"the same run down", 20 * BW, 10 * BH, {inBlock(1, 0), inBlock(1, 1), inBlock(1, 2)}, false,
+                   {blocks(1, 0, 1, 3)}},
+        // A diagonal: one block a band, never a box around it.
+        DamageCase{"a diagonal", 20 * BW, 10 * BH, {inBlock(0, 0), inBlock(4, 1), inBlock(8, 2), inBlock(12, 3)}, false,
+                   {blocks(0, 0, 1, 1), blocks(4, 1, 1, 1), blocks(8, 2, 1, 1), blocks(12, 3, 1, 1)}},
         // A wider run below a narrower one starts a rectangle of its own.
-        DamageCase{"a step", 20 * TW, 10 * TH, {inTile(0, 0), inTile(0, 1), inTile(1, 1)},
-                   {tiles(0, 0, 1, 1), tiles(0, 1, 2, 1)}},
-        DamageCase{"a gap between bands", 20 * TW, 10 * TH, {inTile(0, 0), inTile(0, 2)},
-                   {tiles(0, 0, 1, 1), tiles(0, 2, 1, 1)}}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) {
-        std::string name;
-        for (char ch : info.param.what)
-            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
+        DamageCase{"a step", 20 * BW, 10 * BH, {inBlock(0, 0), inBlock(0, 1), inBlock(1, 1)}, false,
+                   {blocks(0, 0, 1, 1), blocks(0, 1, 2, 1)}},
+        DamageCase{"a gap between bands", 20 * BW, 10 * BH, {inBlock(0, 0), inBlock(0, 2)}, false,
+                   {blocks(0, 0, 1, 1), blocks(0, 2, 1, 1)}}),
+    caseName);
 
-// Whether the tile of the pixel lies in a gap of at most JoinedGap tiles
+INSTANTIATE_TEST_SUITE_P(
+    Clip, DamageRectangles,
+    ::testing::Values(
+        DamageCase{"nothing", 40 * TW, 20 * TH, {}, true, {}},
+        DamageCase{"one pixel", 40 * TW, 20 * TH, {inTile(3, 2)}, true, {tiles(3, 2, 1, 1)}},
+        DamageCase{"the corner", 40 * TW - 5, 20 * TH - 3, {{40 * TW - 6, 20 * TH - 4, 40 * TW - 5, 20 * TH - 3}}, true,
+                   {{39 * TW, 19 * TH, TW - 5, TH - 3}}},
+        DamageCase{"a small gap", 40 * TW, 20 * TH, {inTile(0, 0), inTile(ClipGap + 1, 0)}, true,
+                   {tiles(0, 0, ClipGap + 2, 1)}},
+        DamageCase{"two runs in a band", 40 * TW, 20 * TH, {inTile(0, 0), inTile(ClipGap + 2, 0)}, true,
+                   {tiles(0, 0, 1, 1), tiles(ClipGap + 2, 0, 1, 1)}},
+        // Bands of the same runs are one band, whatever lies beside them.
+        DamageCase{"a box", 40 * TW, 20 * TH, {{TW, TH, 4 * TW, 4 * TH}, {20 * TW, 3 * TH, 21 * TW, 3 * TH + 1}}, true,
+                   {tiles(1, 1, 3, 2), tiles(1, 3, 3, 1), tiles(20, 3, 1, 1)}},
+        // Two runs that end level with each other are still in bands.
+        DamageCase{"side by side", 40 * TW, 20 * TH, {{0, 0, TW, 3 * TH}, {10 * TW, TH, 11 * TW, 2 * TH}}, true,
+                   {tiles(0, 0, 1, 1), tiles(0, 1, 1, 1), tiles(10, 1, 1, 1), tiles(0, 2, 1, 1)}},
+        DamageCase{"a gap between bands", 40 * TW, 20 * TH, {inTile(0, 0), inTile(0, 2)}, true,
+                   {tiles(0, 0, 1, 1), tiles(0, 2, 1, 1)}}),
+    caseName);
+
+// Whether the block of the pixel holds a tile marked.
+bool blockMarked(const Damage& damage, int x, int y)
+{
+    for (int ty = y / BH * BH; ty < (y / BH + 1) * BH; ty += TH)
+        for (int tx = x / BW * BW; tx < (x / BW + 1) * BW; tx += TW)
+            if (damage.contains(tx, ty))
+                return true;
+    return false;
+}
+
+bool tileMarked(const Damage& damage, int x, int y) { return damage.contains(x, y); }
+
+// How a list of rectangles is to hold what is marked: in cells of width
+// and height, gaps of up to gap cells between two marked ones of a band
+// taken along.
+struct Grain {
+    const char* what;
+    std::vector<PixelRect> (Damage::*rectangles)() const;
+    long long (Damage::*area)() const;
+    int width, height, gap;
+    bool (*marked)(const Damage&, int x, int y);
+};
+
+// Whether the cell of the pixel lies in a gap of at most grain.gap cells
 // between two marked ones of its band.
-bool inJoinedGap(const Damage& damage, int x, int y)
+bool inJoinedGap(const Damage& damage, const Grain& grain, int x, int y)
 {
     const auto markedWithin = [&](int step) {
-        for (int n = 1; n <= Damage::JoinedGap + 1; ++n) {
-            const int tile = x / TW + step * n;
-            if (tile < 0 || tile * TW >= damage.width())
+        for (int n = 1; n <= grain.gap + 1; ++n) {
+            const int cell = x / grain.width + step * n;
+            if (cell < 0 || cell * grain.width >= damage.width())
                 return false;
-            if (damage.contains(tile * TW, y))
+            if (grain.marked(damage, cell * grain.width, y))
                 return true;
         }
         return false;
@@ -325,8 +394,46 @@ bool inJoinedGap(const Damage& damage, int x, int y)
     return markedWithin(-1) && markedWithin(1);
 }
 
-TEST(Damage, RectanglesHoldEveryTileMarkedOnceAndGapsBetweenOnly)
+// Whether the rectangles are in bands, as a clip takes them: top to bottom,
+// each band's of one top and height, left to right, apart; neighbouring
+// bands of the same runs joined.
+::testing::AssertionResult inBands(const std::vector<PixelRect>& rects)
 {
+    std::size_t bandFrom = 0;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const PixelRect& r = rects[i];
+        const PixelRect& first = rects[bandFrom];
+        if (r.y == first.y) {
+            if (r.height != first.height)
+                return ::testing::AssertionFailure() << "rectangle " << i << ": another height in its band";
+            if (i > bandFrom && r.x <= rects[i - 1].x + rects[i - 1].width)
+                return ::testing::AssertionFailure() << "rectangle " << i << ": not apart from the one left of it";
+            continue;
+        }
+        if (r.y < first.y + first.height)
+            return ::testing::AssertionFailure() << "rectangle " << i << ": overlaps the band above";
+        std::size_t end = i;
+        while (end < rects.size() && rects[end].y == r.y)
+            ++end;
+        const bool sameRuns = end - i == i - bandFrom && std::equal(rects.begin() + static_cast<std::ptrdiff_t>(i),
+                                                                    rects.begin() + static_cast<std::ptrdiff_t>(end),
+                                                                    rects.begin() + static_cast<std::ptrdiff_t>(bandFrom),
+                                                                    [](const PixelRect& a, const PixelRect& b) {
+                                                                        return a.x == b.x && a.width == b.width;
+                                                                    });
+        if (r.y == first.y + first.height && sameRuns)
+            return ::testing::AssertionFailure() << "rectangle " << i << ": the band above has the same runs";
+        bandFrom = i;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Damage, RectanglesHoldEverythingMarkedOnceAndGapsBetweenOnly)
+{
+    const Grain grains[] = {
+        {"blocks", &Damage::rectangles, &Damage::area, BW, BH, Gap, blockMarked},
+        {"clip", &Damage::bandedRectangles, &Damage::bandedArea, TW, TH, ClipGap, tileMarked},
+    };
     std::mt19937 random(14);
     for (int round = 0; round < 50; ++round) {
         const int width = 1 + static_cast<int>(random() % 400);
@@ -335,46 +442,60 @@ TEST(Damage, RectanglesHoldEveryTileMarkedOnceAndGapsBetweenOnly)
         for (int n = static_cast<int>(random() % 30); n > 0; --n) {
             const int x = static_cast<int>(random() % width);
             const int y = static_cast<int>(random() % height);
-            damage.add({x, y, x + 1 + static_cast<int>(random() % (width - x)), y + 1});
+            // Lines, and boxes, some of whose bands have the same runs.
+            const int rows = n % 3 ? 1 : 1 + static_cast<int>(random() % (height - y));
+            damage.add({x, y, x + 1 + static_cast<int>(random() % (width - x)), y + rows});
         }
-        std::vector<int> times(static_cast<std::size_t>(width) * height, 0);
-        long long area = 0;
-        for (const PixelRect& r : damage.rectangles()) {
-            ASSERT_FALSE(r.empty());
-            ASSERT_GE(r.x, 0);
-            ASSERT_GE(r.y, 0);
-            ASSERT_LE(r.x + r.width, width);
-            ASSERT_LE(r.y + r.height, height);
-            area += static_cast<long long>(r.width) * r.height;
-            for (int y = r.y; y < r.y + r.height; ++y)
-                for (int x = r.x; x < r.x + r.width; ++x)
-                    ++times[static_cast<std::size_t>(y) * width + x];
-        }
-        EXPECT_EQ(damage.area(), area);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                const int sent = times[static_cast<std::size_t>(y) * width + x];
-                ASSERT_LE(sent, 1) << "round " << round << ", pixel " << x << "," << y << " sent twice";
-                if (damage.contains(x, y)) {
-                    ASSERT_EQ(sent, 1) << "round " << round << ", pixel " << x << "," << y << " left out";
-                } else if (sent) {
-                    ASSERT_TRUE(inJoinedGap(damage, x, y)) << "round " << round << ", pixel " << x << "," << y;
-                }
+        ASSERT_TRUE(inBands(damage.bandedRectangles())) << "round " << round;
+        for (const Grain& grain : grains) {
+            std::vector<int> times(static_cast<std::size_t>(width) * height, 0);
+            long long area = 0;
+            PixelBounds box;
+            for (const PixelRect& r : (damage.*grain.rectangles)()) {
+                ASSERT_FALSE(r.empty());
+                ASSERT_GE(r.x, 0);
+                ASSERT_GE(r.y, 0);
+                ASSERT_LE(r.x + r.width, width);
+                ASSERT_LE(r.y + r.height, height);
+                area += static_cast<long long>(r.width) * r.height;
+                box.add({r.x, r.y, r.x + r.width, r.y + r.height});
+                for (int y = r.y; y < r.y + r.height; ++y)
+                    for (int x = r.x; x < r.x + r.width; ++x)
+                        ++times[static_cast<std::size_t>(y) * width + x];
             }
+            EXPECT_EQ((damage.*grain.area)(), area) << grain.what;
+            if (grain.rectangles == &Damage::rectangles) {
+                EXPECT_EQ(damage.bounds(), (PixelRect{box.left, box.top, box.right - box.left, box.bottom - box.top}));
+            }
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const int sent = times[static_cast<std::size_t>(y) * width + x];
+                    const auto where = [&] {
+                        return ::testing::Message() << grain.what << ", round " << round << ", pixel " << x << "," << y;
+                    };
+                    ASSERT_LE(sent, 1) << where() << " sent twice";
+                    if (grain.marked(damage, x, y)) {
+                        ASSERT_EQ(sent, 1) << where() << " left out";
+                    } else if (sent) {
+                        ASSERT_TRUE(inJoinedGap(damage, grain, x, y)) << where();
+                    }
+                }
+        }
     }
 }
 
 TEST(Damage, MarksTheTilesOfAWordsBits)
 {
     Damage damage(300, 100);
-    // Bits 0 and 40 of the second word: columns 64 and 104.
-    damage.addBits(1, 50, (std::uint64_t{1} << 40) | 1);
+    // In row 50, bit 0 of the second word and the bit ClipGap tiles past the
+    // next tile: columns 64 and 64 + (ClipGap + 1) * TW.
+    damage.addBits(1, 50, (std::uint64_t{1} << ((ClipGap + 1) * TW)) | 1);
     EXPECT_TRUE(damage.contains(64, 50));
-    EXPECT_TRUE(damage.contains(104, 50));
+    EXPECT_TRUE(damage.contains(64 + (ClipGap + 1) * TW, 50));
     EXPECT_FALSE(damage.contains(64 + TW, 50));
-    // The tile between is sent along.
-    EXPECT_EQ(damage.rectangles(), (std::vector<PixelRect>{{64, 48, 3 * TW, TH}}));
+    EXPECT_FALSE(damage.contains(64, 50 / TH * TH + TH));
+    // The tiles between are sent along.
+    EXPECT_EQ(damage.bandedRectangles(), (std::vector<PixelRect>{{64, 50 / TH * TH, (ClipGap + 2) * TW, TH}}));
 }
 
 TEST(Damage, AddingAnotherJoinsTheirTiles)
@@ -384,8 +505,8 @@ TEST(Damage, AddingAnotherJoinsTheirTiles)
     a.add({0, 0, 1, 1});
     b.add({250, 90, 251, 91});
     a.add(b);
-    EXPECT_TRUE(a.contains(10, 10));
-    EXPECT_TRUE(a.contains(255, 95));
+    EXPECT_TRUE(a.contains(TW - 1, TH - 1));
+    EXPECT_TRUE(a.contains(250 / TW * TW, 90 / TH * TH));
     EXPECT_FALSE(a.contains(100, 50));
     a.clear();
     EXPECT_TRUE(a.empty());

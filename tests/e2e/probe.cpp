@@ -10,8 +10,15 @@
 //          500th tick takes 300 ms itself.
 //   steady a bar in one colour, 0xffc864 (255, 200, 100), right of the
 //          centre: the colour a screenshot must show.
+//   sweep  covers the whole surface for its first ticks, then thin arms of
+//          many bends turn and change colour, redrawn from black every
+//          tick, until phase 1500; from then on every tick draws the same
+//          picture in another colour, which the screen must show whole
+//          however it was sent.
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -134,6 +141,48 @@ Effect probe(const char* summary, Point (*root)(const SceneState&, int), double 
     };
 }
 
+// ---- sweep ----
+
+constexpr double SweepCovers = 150;
+constexpr double SweepEnds = 1500;
+constexpr int SweepArms = 7;
+constexpr int SweepSegments = 24;
+
+double sweepPhase(const SceneState& s) { return std::min(s.Phase, SweepEnds); }
+
+// Once the arms stop, all of them take another colour at once: the last
+// frame that changes anything changes every pixel of them.
+void sweepLevels(SceneState& s)
+{
+    const double t = sweepPhase(s);
+    s.RedLevel = s.Phase < SweepEnds ? 255 : 90;
+    s.GreenLevel = 60 + std::fmod(t, 190);
+    s.BlueLevel = static_cast<std::int16_t>(40 + std::fmod(t * 3, 200));
+}
+
+double sweepHeading(const SceneState& s, int i) { return i * 2 * M_PI / SweepArms + sweepPhase(s) * 0.004; }
+double sweepBend(const SceneState& s, int, int j) { return 0.15 + 0.3 * std::sin(sweepPhase(s) * 0.003 * j); }
+double sweepWidth(const SceneState& s, int j) { return s.Phase < SweepCovers ? 4 * s.SurfaceWidth : 1 + j % 3; }
+
+Point sweepStep(const SceneState& s, int)
+{
+    const double length = s.SurfaceHeight / 30.0;
+    return {length * std::cos(s.Heading), length * std::sin(s.Heading)};
+}
+
+Effect sweep()
+{
+    Effect effect = probe("thin arms that turn, then stand still", centre, sweepWidth);
+    effect.arms = SweepArms;
+    effect.segments = SweepSegments;
+    effect.surfaceMode = SurfaceMode::ClearThenRetain;
+    effect.armColour = sweepLevels;
+    effect.baseHeading = sweepHeading;
+    effect.headingStep = sweepBend;
+    effect.step = sweepStep;
+    return effect;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -147,6 +196,8 @@ int main(int argc, char** argv)
                                countedActivation));
     if (argc == 2 && std::strcmp(argv[1], "steady") == 0)
         return RunWindow(probe("a bar in one colour", centre, steadyWidth));
-    std::fprintf(stderr, "usage: arms_probe fatal|slow|count|steady\n");
+    if (argc == 2 && std::strcmp(argv[1], "sweep") == 0)
+        return RunWindow(sweep());
+    std::fprintf(stderr, "usage: arms_probe fatal|slow|count|steady|sweep\n");
     return 2;
 }

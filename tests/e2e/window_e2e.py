@@ -251,26 +251,57 @@ class Shot:
         return int.from_bytes(rows, "big")
 
 
+class ScreenDump:
+    """The screen's pixels as xwd dumps them, in the server's own layout (ImageMagick reads no 30-bit
+    dump)."""
+
+    def __init__(self, x):
+        dump = subprocess.run(["xwd", "-silent", "-root"], env=x.env, capture_output=True, timeout=HANG * 2)
+        check(dump.returncode == 0, "xwd failed")
+        data = dump.stdout
+        header = struct.unpack(">25I", data[:100])
+        (header_size, _, _, _, self.width, self.height, _, byte_order, _, _, _, bits_per_pixel,
+         self.bytes_per_line, _, self.red_mask, self.green_mask, self.blue_mask, _, _, colours) = header[:20]
+        check(bits_per_pixel in (16, 24, 32), f"xwd dumped {bits_per_pixel} bits a pixel")
+        self.size = bits_per_pixel // 8
+        self.order = "little" if byte_order == 0 else "big"
+        self.pixels = data[header_size + colours * 12:]
+
+    def value(self, at):
+        start = at[1] * self.bytes_per_line + at[0] * self.size
+        return int.from_bytes(self.pixels[start:start + self.size], self.order)
+
+    def rows(self):
+        """Each row's pixels as bytes, without the padding after them."""
+        return [self.pixels[y * self.bytes_per_line:y * self.bytes_per_line + self.width * self.size]
+                for y in range(self.height)]
+
+    def lit(self):
+        """Pixels that are not black."""
+        zero = bytes(self.size)
+        return sum(sum(1 for i in range(0, len(row), self.size) if row[i:i + self.size] != zero)
+                   for row in self.rows())
+
+    def differing(self, other):
+        """Pixels that differ from the other dump's."""
+        count = 0
+        for mine, theirs in zip(self.rows(), other.rows()):
+            if mine != theirs:
+                count += sum(1 for i in range(0, len(mine), self.size) if mine[i:i + self.size] != theirs[i:i + self.size])
+        return count
+
+
 def screen_colour(x, at):
-    """The colour the screen shows at a point, each channel scaled to 0..255, read from xwd's dump itself
-    (ImageMagick reads no 30-bit dump)."""
-    dump = subprocess.run(["xwd", "-silent", "-root"], env=x.env, capture_output=True, timeout=HANG * 2)
-    check(dump.returncode == 0, "xwd failed")
-    data = dump.stdout
-    header = struct.unpack(">25I", data[:100])
-    (header_size, _, _, _, width, height, _, byte_order, _, _, _, bits_per_pixel, bytes_per_line, _,
-     red_mask, green_mask, blue_mask, _, _, colours) = header[:20]
-    check(bits_per_pixel in (16, 24, 32), f"xwd dumped {bits_per_pixel} bits a pixel")
-    size = bits_per_pixel // 8
-    start = header_size + colours * 12 + at[1] * bytes_per_line + at[0] * size
-    value = int.from_bytes(data[start:start + size], "little" if byte_order == 0 else "big")
+    """The colour the screen shows at a point, each channel scaled to 0..255."""
+    dump = ScreenDump(x)
+    value = dump.value(at)
 
     def channel(mask):
         shift = (mask & -mask).bit_length() - 1
         top = mask >> shift
         return round(((value & mask) >> shift) * 255 / top)
 
-    return channel(red_mask), channel(green_mask), channel(blue_mask)
+    return channel(dump.red_mask), channel(dump.green_mask), channel(dump.blue_mask)
 
 
 def check_kept(before, after, what):
@@ -284,6 +315,16 @@ def check_kept(before, after, what):
     log(f"{what}: {painted} painted pixels before, {lost} of them black after")
     check(painted > 0, f"{what}: nothing painted before")
     check(lost == 0, f"{what}: {lost} painted pixels went black")
+
+
+def pass_window_over(processes, x, geometry):
+    """Another window shown at geometry for a moment, then gone."""
+    cover = processes.start(["xclock", "-geometry", geometry], env=x.env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    find_window(x, "^xclock$")
+    time.sleep(0.3)
+    cover.kill()
+    cover.wait()
 
 
 def check_quiet_end(program, what):
@@ -587,6 +628,43 @@ def case_depths(processes, path):
           f"8 bits: stderr is not one line naming the depth: {lines}")
 
 
+def check_sweep_shown_whole(processes, path, depth, server_options, what):
+    """The sweep probe on a screen of DEPTH bits, once its arms stand still: the screen shows the same as
+    after the whole picture is sent again."""
+    w, h = SCREEN
+    x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x{depth}", *server_options))
+    program = Program(processes, path, dict(x.env, ARMS_STATS="1"), ["sweep"])
+    wait_shown(x, program)
+    # Its arms stop at phase 1500; a tenth of a second later every frame is the same.
+    poll(f"{what}: the arms to stop", lambda: program.stats() and phases(program)[-1] > 1600, timeout=HANG * 2)
+    sent = ScreenDump(x)
+    lit = sent.lit()
+    log(f"{what}: {lit} of {w * h} pixels lit")
+    check(500 < lit < w * h // 4, f"{what}: {lit} pixels lit, not the thin arms")
+    # A window over the whole screen, then gone: the program sends all of it.
+    pass_window_over(processes, x, f"{w}x{h}+0+0")
+    differing = []
+
+    def resent_same():
+        differing.append(ScreenDump(x).differing(sent))
+        return differing[-1] == 0
+
+    try:
+        poll(f"{what}: the picture sent again", resent_same)
+    except Failure:
+        raise Failure(f"{what}: {differing[-1]} pixels differ from the picture sent whole")
+    end_by_double_click(x, program)
+    x.end()
+
+
+def case_sweep(processes, path):
+    """Thin arms that turn and change colour reach the screen whole, every changed pixel sent: in 24 and 16
+    bits, and without shared memory."""
+    for depth, options, what in ((24, [], "24 bits"), (16, [], "16 bits"),
+                                 (24, ["-extension", "MIT-SHM"], "24 bits without shared memory")):
+        check_sweep_shown_whole(processes, path, depth, options, what)
+
+
 def case_focus(processes, path):
     """Focus to another program and back: the picture and the phase go on."""
     x, program, window = launch(processes, path, window_manager=True, stats=True)
@@ -624,12 +702,7 @@ def case_expose(processes, path):
     time.sleep(SETTLE)
     before = Shot(x)
     w, h = SCREEN
-    cover = processes.start(["xclock", "-geometry", f"400x300+{w // 2 - 200}+{h // 2 - 150}"], env=x.env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    find_window(x, "^xclock$")
-    time.sleep(0.3)
-    cover.kill()
-    cover.wait()
+    pass_window_over(processes, x, f"400x300+{w // 2 - 200}+{h // 2 - 150}")
     time.sleep(0.3)
     after = Shot(x)
     check_kept(before, after, "covered and uncovered")
@@ -1181,6 +1254,7 @@ CASES = {
     "focus": case_focus,
     "depths": case_depths,
     "no_shared_memory": case_no_shared_memory,
+    "sweep": case_sweep,
     "expose": case_expose,
     "motion_flood": case_motion_flood,
     "resize": case_resize,
