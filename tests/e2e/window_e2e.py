@@ -628,9 +628,9 @@ def case_depths(processes, path):
           f"8 bits: stderr is not one line naming the depth: {lines}")
 
 
-def check_sweep_shown_whole(processes, path, depth, server_options, what):
-    """The sweep probe on a screen of DEPTH bits, once its arms stand still: the screen shows the same as
-    after the whole picture is sent again."""
+def sweep_shown_whole(processes, path, depth, server_options, what):
+    """The sweep probe on a screen of DEPTH bits, once its arms stand still: the screen, which must show the
+    same as after the whole picture is sent again."""
     w, h = SCREEN
     x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x{depth}", *server_options))
     program = Program(processes, path, dict(x.env, ARMS_STATS="1"), ["sweep"])
@@ -655,14 +655,19 @@ def check_sweep_shown_whole(processes, path, depth, server_options, what):
         raise Failure(f"{what}: {differing[-1]} pixels differ from the picture sent whole")
     end_by_double_click(x, program)
     x.end()
+    return sent
 
 
 def case_sweep(processes, path):
     """Thin arms that turn and change colour reach the screen whole, every changed pixel sent: in 24 and 16
-    bits, and without shared memory."""
-    for depth, options, what in ((24, [], "24 bits"), (16, [], "16 bits"),
-                                 (24, ["-extension", "MIT-SHM"], "24 bits without shared memory")):
-        check_sweep_shown_whole(processes, path, depth, options, what)
+    bits, in shared memory under a clip and without shared memory a rectangle at a time, the same picture
+    either way (it depends on the phase alone once the arms stop)."""
+    for depth in (24, 16):
+        clipped = sweep_shown_whole(processes, path, depth, [], f"{depth} bits")
+        each = sweep_shown_whole(processes, path, depth, ["-extension", "MIT-SHM"],
+                                 f"{depth} bits without shared memory")
+        differing = clipped.differing(each)
+        check(differing == 0, f"{depth} bits: {differing} pixels differ with shared memory and without")
 
 
 def case_focus(processes, path):
