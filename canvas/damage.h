@@ -62,9 +62,18 @@ public:
     void addBits(int word, int y, std::uint64_t bits)
     {
         std::uint64_t tiles = 0;
-        for (int q = 0; q < TilesPerWord; ++q)
-            if ((bits >> (q * TileWidth)) & TileBits)
-                tiles |= std::uint64_t{1} << q;
+        if constexpr (TileWidth == 8) {
+            // Each byte's bits folded into its lowest, and those eight
+            // gathered into the top byte of the product, byte q to bit q.
+            bits |= bits >> 4;
+            bits |= bits >> 2;
+            bits |= bits >> 1;
+            tiles = ((bits & 0x0101010101010101) * 0x0102040810204080) >> 56;
+        } else {
+            for (int q = 0; q < TilesPerWord; ++q)
+                if ((bits >> (q * TileWidth)) & TileBits)
+                    tiles |= std::uint64_t{1} << q;
+        }
         const int column = word * TilesPerWord;
         tiles_[static_cast<std::size_t>(y / TileHeight) * wordsPerBand_ + column / 64] |= tiles << (column % 64);
     }

@@ -498,6 +498,25 @@ TEST(Damage, MarksTheTilesOfAWordsBits)
     EXPECT_EQ(damage.bandedRectangles(), (std::vector<PixelRect>{{64, 50 / TH * TH, (ClipGap + 2) * TW, TH}}));
 }
 
+TEST(Damage, MarksATileExactlyWhenABitOfItIsSet)
+{
+    std::mt19937_64 random(14);
+    for (int round = 0; round < 200; ++round) {
+        // A single bit, then sparse and dense words.
+        const std::uint64_t bits = round < 64 ? std::uint64_t{1} << round
+                                              : (round % 2 ? random() & random() & random() : random());
+        Damage damage(3 * 64, 2 * TH);
+        damage.addBits(1, TH, bits);
+        for (int x = 0; x < damage.width(); ++x) {
+            bool set = false;
+            for (int b = x / TW * TW; b < x / TW * TW + TW; ++b)
+                set = set || (b >= 64 && b < 128 && ((bits >> (b - 64)) & 1));
+            ASSERT_EQ(damage.contains(x, TH), set) << "bits " << std::hex << bits << ", column " << std::dec << x;
+            ASSERT_FALSE(damage.contains(x, 0)) << "column " << x << " marked in the band above";
+        }
+    }
+}
+
 TEST(Damage, AddingAnotherJoinsTheirTiles)
 {
     Damage a(300, 100);
