@@ -88,7 +88,7 @@ void Presentation::carryOut(Job& job)
     if (!job.show)
         return;
     const Damage changed = picture_.takeChanged();
-    if (changed.empty())
+    if (changed.empty() && !sender_->behind())
         return;
     if (!sender_->send(picture_.raster(), changed))
         picture_.markAllChanged();
