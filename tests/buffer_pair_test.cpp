@@ -9,9 +9,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "frame/buffer_pair.h"
@@ -225,6 +229,49 @@ TEST_F(Frames, NewBuffersDropTheFrameReadyAndAreWrittenWhole)
     EXPECT_TRUE(same(compositor.screen, raster));
     // A raster of another size than the buffers is not written.
     EXPECT_FALSE(pair.write(Raster(10, 10), Damage(10, 10), Same));
+}
+
+TEST_F(Frames, WrittenOnOneThreadAndShownFromAnother)
+{
+    // As in the window: the painting thread writes, the event thread takes
+    // the frames up and the compositor lets go of the buffer shown before.
+    start(96, 64);
+    std::mutex written;
+    std::deque<Raster> expected;
+    std::atomic<bool> done = false;
+    std::thread painter([&] {
+        for (int frame = 0; frame < 400; ++frame) {
+            Damage changed(raster.width(), raster.height());
+            scribble(raster, changed, random);
+            // Only the painter's copy changes while a write may run.
+            std::lock_guard lock(written);
+            if (pair.write(raster, changed, Same))
+                expected.push_back(raster);
+            else
+                std::this_thread::yield();
+        }
+        done = true;
+    });
+    int shown = 0;
+    for (;;) {
+        // Read first: when the painter had finished, a frame not found now
+        // is none.
+        const bool finished = done;
+        if (!compositor.takeUp(pair)) {
+            if (finished)
+                break;
+            std::this_thread::yield();
+            continue;
+        }
+        std::lock_guard lock(written);
+        ASSERT_FALSE(expected.empty());
+        ASSERT_TRUE(same(compositor.screen, expected.front())) << "frame " << shown;
+        expected.pop_front();
+        ++shown;
+    }
+    painter.join();
+    EXPECT_TRUE(expected.empty());
+    EXPECT_GT(shown, 10);
 }
 
 TEST(DamageRectangles, AtMostAsManyAsAskedAndHoldingEveryTileMarked)
