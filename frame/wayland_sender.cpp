@@ -73,6 +73,27 @@ void released(void* data, wl_buffer*)
 
 const wl_buffer_listener bufferListener{released};
 
+// The program's own queue on SDL's connection, and the shared memory bound
+// through it; let go of in turn however far the start got.
+struct OwnQueue {
+    wl_event_queue* queue = nullptr;
+    wl_display* display = nullptr; // SDL's display, its requests' events on the queue
+    wl_registry* registry = nullptr;
+    wl_shm* shm = nullptr;
+
+    ~OwnQueue()
+    {
+        if (shm)
+            wl_shm_destroy(shm);
+        if (registry)
+            wl_registry_destroy(registry);
+        if (display)
+            wl_proxy_wrapper_destroy(display);
+        if (queue)
+            wl_event_queue_destroy(queue);
+    }
+};
+
 class WaylandSender : public FrameSender {
 public:
     WaylandSender(SDL_Window* window, wl_display* display, wl_surface* surface)
@@ -82,31 +103,18 @@ public:
             releases_[i] = {&pair_, i};
         // The program's own queue: SDL dispatches the default one, and would
         // run these listeners whenever it pumps its events.
-        queue_ = wl_display_create_queue(display_);
-        displayOnQueue_ = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
-        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(displayOnQueue_), queue_);
-        registry_ = wl_display_get_registry(displayOnQueue_);
-        wl_registry_add_listener(registry_, &registryListener, &shm_);
-        if (wl_display_roundtrip_queue(display_, queue_) < 0)
+        own_.queue = wl_display_create_queue(display_);
+        own_.display = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(own_.display), own_.queue);
+        own_.registry = wl_display_get_registry(own_.display);
+        wl_registry_add_listener(own_.registry, &registryListener, &own_.shm);
+        if (wl_display_roundtrip_queue(display_, own_.queue) < 0)
             throw DisplayError("lost the connection to " + DisplayDescription());
-        if (!shm_)
+        if (!own_.shm)
             throw DisplayError("cannot draw on the window: " + DisplayDescription() + " offers no shared memory");
         // Made here first, where a failure can still end the program plainly.
         const PixelSize size = surfaceSize();
         install(make(size.width, size.height));
-    }
-
-    ~WaylandSender() override
-    {
-        buffers_.reset();
-        if (shm_)
-            wl_shm_destroy(shm_);
-        if (registry_)
-            wl_registry_destroy(registry_);
-        if (displayOnQueue_)
-            wl_proxy_wrapper_destroy(displayOnQueue_);
-        if (queue_)
-            wl_event_queue_destroy(queue_);
     }
 
     bool anyThread() const override { return true; }
@@ -144,7 +152,7 @@ public:
             // slow to: beside SDL's reading there, each queue's events land
             // in their queue whichever thread reads. The read is never held
             // prepared while waiting, which would hold up SDL's.
-            while (wl_display_prepare_read_queue(display_, queue_) != 0)
+            while (wl_display_prepare_read_queue(display_, own_.queue) != 0)
                 dispatch();
             pollfd connection{wl_display_get_fd(display_), POLLIN, 0};
             if (poll(&connection, 1, 0) > 0) {
@@ -181,7 +189,7 @@ public:
     }
 
 private:
-    void dispatch() { wl_display_dispatch_queue_pending(display_, queue_); }
+    void dispatch() { wl_display_dispatch_queue_pending(display_, own_.queue); }
 
     // Buffers of that size, black; null (and the failure kept for the event
     // thread) when the memory cannot be had.
@@ -196,7 +204,7 @@ private:
         if (file >= 0 && ftruncate(file, static_cast<off_t>(total)) == 0)
             b->memory = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
         wl_shm_pool* pool = b->memory == MAP_FAILED ? nullptr
-                                                    : wl_shm_create_pool(shm_, file, static_cast<std::int32_t>(total));
+                                                    : wl_shm_create_pool(own_.shm, file, static_cast<std::int32_t>(total));
         if (file >= 0)
             close(file);
         if (!pool) {
@@ -237,10 +245,8 @@ private:
     wl_display* display_;
     wl_surface* surface_;
     PixelConversion conversion_;
-    wl_event_queue* queue_ = nullptr;
-    wl_display* displayOnQueue_ = nullptr; // the display, its requests' events on the queue
-    wl_registry* registry_ = nullptr;
-    wl_shm* shm_ = nullptr;
+    // Before the buffers, made on it, so that it goes after them.
+    OwnQueue own_;
     BufferPair pair_;
     std::array<Release, BufferPair::Count> releases_;
 
