@@ -92,6 +92,9 @@ void Presentation::carryOut(Job& job)
         return;
     if (!sender_->send(picture_.raster(), changed))
         picture_.markAllChanged();
+    // No room for it at the window: not shown, and goes with the next.
+    if (sender_->behind())
+        return;
     const Nanoseconds took = MonotonicNow() - start;
     std::lock_guard lock(mutex_);
     tally_.add(took, changed.area());

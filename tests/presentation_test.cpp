@@ -255,7 +255,7 @@ public:
     Raster shown{0, 0};
 };
 
-TEST(Presentation, AChangeKeptByTheSenderGoesWithTheNextFrameThoughNothingNewIsDrawn)
+TEST(Presentation, AChangeKeptByTheSenderGoesWithTheNextFrameThoughNothingNewIsDrawnAndCountsOnlyThen)
 {
     auto owned = std::make_unique<RoomlessSender>();
     RoomlessSender& sender = *owned;
@@ -268,10 +268,12 @@ TEST(Presentation, AChangeKeptByTheSenderGoesWithTheNextFrameThoughNothingNewIsD
     sender.room = false;
     ASSERT_TRUE(presentation.present());
     EXPECT_EQ(sender.sends, 1);
+    EXPECT_EQ(presentation.takeTally().frames, 0) << "a frame with no room counted as shown";
     sender.room = true;
     ASSERT_TRUE(presentation.present());
     EXPECT_EQ(sender.sends, 2) << "the kept change never went";
     EXPECT_TRUE(samePicture(sender.shown, reference.picture()));
+    EXPECT_EQ(presentation.takeTally().frames, 1);
     // Caught up, and nothing changed: nothing goes.
     ASSERT_TRUE(presentation.present());
     EXPECT_EQ(sender.sends, 2);
