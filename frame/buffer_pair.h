@@ -21,9 +21,10 @@ namespace arms {
 class BufferPair {
 public:
     static constexpr int Count = 2;
-    // Rectangles of damage a frame tells the compositor at most: it unites
-    // them one by one, and each is a request sent on the thread that handles
-    // the events. Beyond, neighbours go as the box around them.
+    // Rectangles of damage a frame tells the compositor at most: each is a
+    // request sent from the thread that handles the events, and ribbons
+    // across a large surface change a thousand tiles' runs and more a frame.
+    // Beyond, runs of neighbours go as the box around them.
     static constexpr std::size_t MostDamage = 64;
 
     // A frame for the compositor: the buffer to show and what changed
