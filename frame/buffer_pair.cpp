@@ -7,20 +7,26 @@ namespace arms {
 
 std::vector<PixelRect> DamageRectangles(const Damage& damage, std::size_t most)
 {
-    std::vector<PixelRect> parts = damage.rectangles();
-    if (parts.size() <= most || most == 0)
-        return parts;
-    // They come top to bottom: those next to each other in the list lie
-    // close, and their boxes stay small.
-    const std::size_t group = (parts.size() + most - 1) / most;
-    std::vector<PixelRect> boxes;
-    for (std::size_t first = 0; first < parts.size(); first += group) {
-        PixelBounds box;
-        for (std::size_t i = first; i < std::min(first + group, parts.size()); ++i)
-            box.add({parts[i].x, parts[i].y, parts[i].x + parts[i].width, parts[i].y + parts[i].height});
-        boxes.push_back({box.left, box.top, box.right - box.left, box.bottom - box.top});
+    const std::vector<PixelRect> tiles = damage.rectangles();
+    std::vector<PixelRect> parts = tiles;
+    // Tiles twice as wide, then twice as tall, and so on, until few enough:
+    // the damage keeps close about what changed.
+    int across = 1;
+    int down = 1;
+    while (most > 0 && parts.size() > most) {
+        (across <= down ? across : down) *= 2;
+        const auto up = [](int v, int scale) { return (v + scale - 1) / scale; };
+        Damage coarse(up(damage.width(), across), up(damage.height(), down));
+        for (const PixelRect& r : tiles)
+            coarse.add(PixelBounds{r.x / across, r.y / down, up(r.x + r.width, across), up(r.y + r.height, down)});
+        parts.clear();
+        for (const PixelRect& r : coarse.rectangles()) {
+            const int right = std::min(damage.width(), (r.x + r.width) * across);
+            const int bottom = std::min(damage.height(), (r.y + r.height) * down);
+            parts.push_back({r.x * across, r.y * down, right - r.x * across, bottom - r.y * down});
+        }
     }
-    return boxes;
+    return parts;
 }
 
 void BufferPair::reset(int width, int height, const std::array<std::uint8_t*, Count>& pixels, int pitch,

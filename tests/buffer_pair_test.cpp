@@ -300,5 +300,26 @@ TEST(DamageRectangles, AtMostAsManyAsAskedAndHoldingEveryTileMarked)
     }
 }
 
+TEST(DamageRectangles, StayCloseAboutWhatChanged)
+{
+    // Two strokes crossing the surface corner to corner: the rectangles of
+    // each band lie far apart, and boxes around neighbours of the list take
+    // in the space between, more than half the surface. Sixteen boxes
+    // along the strokes need a quarter of it.
+    constexpr int Side = 1000;
+    Damage damage(Side, Side);
+    for (int i = 0; i < Side; i += 4) {
+        damage.add(PixelBounds{i, i, i + 3, i + 3});
+        damage.add(PixelBounds{Side - 3 - i, i, Side - i, i + 3});
+    }
+    const std::vector<PixelRect> parts = DamageRectangles(damage, 16);
+    ASSERT_LE(parts.size(), 16u);
+    Damage sent(Side, Side);
+    for (const PixelRect& r : parts)
+        sent.add(PixelBounds{r.x, r.y, r.x + r.width, r.y + r.height});
+    EXPECT_LT(sent.area(), static_cast<long long>(Side) * Side * 45 / 100)
+        << "of " << damage.area() << " pixels of tiles marked";
+}
+
 } // namespace
 } // namespace arms
