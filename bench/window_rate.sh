@@ -16,6 +16,10 @@
 #   CONTROL=plessing          a program run beside every group of PARALLEL,
 #                             as the control of what the machine allows
 #                             (its rows are marked); empty for none
+#   WAYLAND=1                 on Wayland alone: a weston of the size nested
+#                             in each Xvfb (its pixman renderer), the
+#                             program given no DISPLAY; the server's CPU is
+#                             weston's and the Xvfb's together
 set -euo pipefail
 
 size=${1:-3840x2160}
@@ -27,6 +31,7 @@ dir=${PROGRAMS:-build/programs}
 [ ${#programs[@]} -gt 0 ] || read -ra programs <<<"$("$dir/../tools/arms" list | tr '\n' ' ')"
 parallel=${PARALLEL:-1}
 control=${CONTROL-plessing}
+wayland=${WAYLAND:-0}
 window=10
 
 if [ "$seconds" -lt $((2 * window)) ]; then
@@ -43,8 +48,15 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# CPU seconds a process has used so far, in clock ticks.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# CPU seconds processes have used so far, in clock ticks.
+cpu_ticks() {
+  local total=0 t
+  for pid in "$@"; do
+    t=$(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || echo 0)
+    total=$((total + t))
+  done
+  echo "$total"
+}
 
 # Waits until the stats file has n lines (or the program ended).
 wait_lines() { # wait_lines FILE N PID
@@ -84,23 +96,40 @@ run_one() { # run_one PROGRAM [LABEL]
     kill -0 "$xpid" 2>/dev/null || { echo "| ${2:-$p} | $size | X server did not start |" >"$out/rows"; return; }
     sleep 0.05
   done
-  local display
+  local display servers
   display=$(head -1 "$out/display")
-  DISPLAY=":$display" ARMS_STATS=1 "$dir/$p" 2>"$out/stats" &
+  servers=("$xpid")
+  if [ "$wayland" = 1 ]; then
+    # Short, for the socket's path; private, as the compositor wants it.
+    local runtime
+    runtime=$(mktemp -d -p "$scratch" wl.XXXX)
+    DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --use-pixman --no-config \
+      --idle-time=0 --socket=wayland-bench --width="${size%x*}" --height="${size#*x}" >/dev/null 2>&1 &
+    servers+=("$!")
+    while [ ! -S "$runtime/wayland-bench" ]; do
+      kill -0 "${servers[1]}" 2>/dev/null || { echo "| ${2:-$p} | $size | weston did not start |" >"$out/rows"; kill "$xpid"; return; }
+      sleep 0.05
+    done
+    env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-bench ARMS_STATS=1 "$dir/$p" 2>"$out/stats" &
+  else
+    DISPLAY=":$display" ARMS_STATS=1 "$dir/$p" 2>"$out/stats" &
+  fi
   local ppid=$!
   local x0 x1 x2 x3 ok=1
   wait_lines "$out/stats" 1 "$ppid" || ok=0
-  x0=$(cpu_ticks "$xpid")
+  x0=$(cpu_ticks "${servers[@]}")
   wait_lines "$out/stats" $((1 + window)) "$ppid" || ok=0
-  x1=$(cpu_ticks "$xpid")
+  x1=$(cpu_ticks "${servers[@]}")
   wait_lines "$out/stats" $((seconds - window)) "$ppid" || ok=0
-  x2=$(cpu_ticks "$xpid")
+  x2=$(cpu_ticks "${servers[@]}")
   wait_lines "$out/stats" "$seconds" "$ppid" || ok=0
-  x3=$(cpu_ticks "$xpid")
+  x3=$(cpu_ticks "${servers[@]}")
   kill "$ppid" 2>/dev/null || true
   wait "$ppid" 2>/dev/null || true
-  kill "$xpid" 2>/dev/null || true
-  wait "$xpid" 2>/dev/null || true
+  for pid in $(printf '%s\n' "${servers[@]}" | tac); do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   if [ "$ok" = 0 ]; then
     echo "| ${2:-$p} | $size | ended early: $(tail -1 "$out/stats") |" >"$out/rows"
     return
@@ -120,7 +149,9 @@ run_one() { # run_one PROGRAM [LABEL]
 
 echo "Load before: $(uptime | sed 's/.*load average: //')"
 echo
-echo "| Program | Size | Phase | ticks/s | frames/s | % of the surface a frame | program CPU % | X server CPU % |"
+server="X server"
+[ "$wayland" = 1 ] && server="weston + X server"
+echo "| Program | Size | Phase | ticks/s | frames/s | % of the surface a frame | program CPU % | $server CPU % |"
 echo "|---|---|---|---:|---:|---:|---:|---:|"
 rows=()
 for ((first = 0; first < ${#programs[@]}; first += parallel)); do

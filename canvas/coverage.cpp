@@ -15,6 +15,21 @@ constexpr int WordShift = 6;
 constexpr int CoversAhead = 8;
 static_assert(WordBits == 1 << WordShift);
 
+// Whether bits first .. last of the words are all set.
+bool allSet(const Word* bits, int first, int last)
+{
+    for (int w = first >> WordShift; w <= last >> WordShift; ++w) {
+        Word mask = ~Word{0};
+        if (w == first >> WordShift)
+            mask &= ~Word{0} << (first & (WordBits - 1));
+        if (w == last >> WordShift)
+            mask &= ~Word{0} >> (WordBits - 1 - (last & (WordBits - 1)));
+        if ((bits[w] & mask) != mask)
+            return false;
+    }
+    return true;
+}
+
 // Calls fill(start, end) for each run of set bits of the word, bits start ..
 // end - 1: adding the lowest set bit carries through its run and stops just
 // past the run's end.
@@ -158,7 +173,7 @@ void Coverage::RowExtents::reset(int height, int width)
     bottom = 0;
 }
 
-Coverage::Coverage(int width, int height) : width_(0), height_(0), wordsPerRow_(0)
+Coverage::Coverage(int width, int height) : width_(0), height_(0), wordsPerRow_(0), summaryWords_(0)
 {
     resize(width, height);
 }
@@ -172,8 +187,11 @@ void Coverage::resize(int width, int height)
     width_ = width;
     height_ = height;
     wordsPerRow_ = (width + WordBits - 1) / WordBits;
+    summaryWords_ = (wordsPerRow_ + WordBits - 1) / WordBits;
     const std::size_t words = static_cast<std::size_t>(wordsPerRow_) * height;
+    const std::size_t blocks = static_cast<std::size_t>(height + BlockRows - 1) / BlockRows;
     covered_.assign(words, Word{0});
+    wholeBlocks_.assign(blocks * summaryWords_, Word{0});
     bandBits_.assign(wordsPerRow_, Word{0});
     drawn_.assign(words, Word{0});
     coveredRows_.reset(height, width);
@@ -205,7 +223,7 @@ long long Coverage::paintRuns(Pixel* pixels, int stride, const RunList& runs, Pi
     return written;
 }
 
-bool Coverage::covers(const PixelBounds& box) const
+bool Coverage::covers(const PixelBounds& box)
 {
     if (box.empty())
         return true;
@@ -213,22 +231,45 @@ bool Coverage::covers(const PixelBounds& box) const
     const int lastWord = (box.right - 1) / WordBits;
     const Word head = ~Word{0} << (box.left % WordBits);
     const Word tail = ~Word{0} >> (WordBits - 1 - (box.right - 1) % WordBits);
-    for (int y = box.top; y < box.bottom; ++y) {
-        const Word* row = covered_.data() + static_cast<std::size_t>(y) * wordsPerRow_;
-        // The rows lie a row of masks apart, each a line of its own: asked
-        // for a few rows ahead, their misses overlap.
-        if (y + CoversAhead < box.bottom)
-            __builtin_prefetch(row + CoversAhead * wordsPerRow_ + firstWord);
-        if (firstWord == lastWord) {
-            if ((row[firstWord] & head & tail) != (head & tail))
-                return false;
+    const Word firstMask = firstWord == lastWord ? head & tail : head;
+    const Word lastMask = firstWord == lastWord ? head & tail : tail;
+    for (int top = box.top; top < box.bottom;) {
+        const int blockTop = top / BlockRows * BlockRows;
+        const int blockBottom = std::min(blockTop + BlockRows, height_);
+        const int bottom = std::min(blockBottom, box.bottom);
+        Word* whole = wholeBlocks(top);
+        if (allSet(whole, firstWord, lastWord)) {
+            top = bottom;
             continue;
         }
-        if ((row[firstWord] & head) != head || (row[lastWord] & tail) != tail)
-            return false;
-        for (int k = firstWord + 1; k < lastWord; ++k)
-            if (row[k] != ~Word{0})
+        // The box's end words, over the rows: where they are all ones in
+        // every row of the block, the block remembers it.
+        Word firstAll = ~Word{0};
+        Word lastAll = ~Word{0};
+        for (int y = top; y < bottom; ++y) {
+            const Word* row = covered_.data() + static_cast<std::size_t>(y) * wordsPerRow_;
+            // The rows lie a row of masks apart, each a line of its own:
+            // asked for a few rows ahead, their misses overlap.
+            if (y + CoversAhead < box.bottom)
+                __builtin_prefetch(row + CoversAhead * wordsPerRow_ + firstWord);
+            if ((row[firstWord] & firstMask) != firstMask || (row[lastWord] & lastMask) != lastMask)
                 return false;
+            for (int k = firstWord + 1; k < lastWord; ++k)
+                if (row[k] != ~Word{0})
+                    return false;
+            firstAll &= row[firstWord];
+            lastAll &= row[lastWord];
+        }
+        if (top == blockTop && bottom == blockBottom) {
+            // The words between were all ones in every row, or it returned.
+            for (int k = firstWord + 1; k < lastWord; ++k)
+                whole[k >> WordShift] |= Word{1} << (k & (WordBits - 1));
+            if (firstAll == ~Word{0})
+                whole[firstWord >> WordShift] |= Word{1} << (firstWord & (WordBits - 1));
+            if (lastAll == ~Word{0})
+                whole[lastWord >> WordShift] |= Word{1} << (lastWord & (WordBits - 1));
+        }
+        top = bottom;
     }
     return true;
 }
@@ -323,6 +364,7 @@ void Coverage::finish(Raster& raster, bool onBlack, Damage& changed)
         if (from >= to)
             continue;
         band.moveTo(y, changed);
+        std::fill_n(wholeBlocks(y), summaryWords_, Word{0});
         Word* covered = coveredRow(y);
         Word* drawn = drawnRow(y);
         band.add(from / WordBits, (to - 1) / WordBits + 1, [&](int k) {

@@ -139,7 +139,7 @@ DisplaySession::DisplaySession(const std::string& deliverable, const StderrHold&
     SetDisplayLossLine(deliverable + ": lost the connection to " + DisplayDescription());
     // The window surface through X shared memory: a fraction of the cost of
     // the OpenGL path in software, and cheaper still for a changed part.
-    // Wayland gets buffers of the program's (wayland_image.h).
+    // Wayland gets buffers of the program's (wayland_sender.h).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
@@ -212,13 +212,7 @@ Presenter::~Presenter() = default;
 void Presenter::attach()
 {
     image_.reset();
-    wayland_.reset();
     surface_ = nullptr;
-    wayland_ = WaylandImage::ForWindow(window_);
-    if (wayland_) {
-        conversion_.emplace(WaylandImage::layout());
-        return;
-    }
     surface_ = SDL_GetWindowSurface(window_);
     if (surface_) {
         const PixelLayout layout = layoutOf(*surface_->format);
@@ -238,12 +232,12 @@ void Presenter::attach()
 
 int Presenter::width() const
 {
-    return wayland_ ? wayland_->width() : surface_ ? surface_->w : image_->width();
+    return surface_ ? surface_->w : image_->width();
 }
 
 int Presenter::height() const
 {
-    return wayland_ ? wayland_->height() : surface_ ? surface_->h : image_->height();
+    return surface_ ? surface_->h : image_->height();
 }
 
 PixelSize Presenter::surfaceSize()
@@ -271,16 +265,6 @@ bool Presenter::convert(const Raster& raster, const PixelRect& part, SDL_Rect& r
 
 bool Presenter::send(const Raster& raster, const Damage& changed)
 {
-    if (wayland_) {
-        // A commit for each part would wait for the compositor in turn: the
-        // box around them goes at once.
-        const PixelRect all = changed.bounds();
-        const int right = std::min({all.x + all.width, raster.width(), width()});
-        const int bottom = std::min({all.y + all.height, raster.height(), height()});
-        if (!all.empty() && right > all.x && bottom > all.y)
-            wayland_->show(raster, {all.x, all.y, right - all.x, bottom - all.y}, *conversion_);
-        return true;
-    }
     std::vector<SDL_Rect> rects;
     for (const PixelRect& part : changed.rectangles()) {
         SDL_Rect rect;

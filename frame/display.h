@@ -17,7 +17,6 @@
 #include "canvas/tracked_canvas.h"
 #include "frame/pixel_layout.h"
 #include "frame/presentation.h"
-#include "frame/wayland_image.h"
 #include "frame/x11_image.h"
 
 namespace arms {
@@ -69,9 +68,9 @@ int RefreshRate(SDL_Window* window);
 
 // Shows the raster on the window through the window's own surface (X shared
 // memory, no GPU round trip), part by part; on an X visual SDL has no
-// surface for, through an X image of the program's; on Wayland through
-// buffers of the program's. Where no sender of the program's own can serve
-// (x11_sender.h); it sends on the thread that handles the events.
+// surface for, through an X image of the program's. Where no sender of the
+// program's own can serve (x11_sender.h, wayland_sender.h); it sends on the
+// thread that handles the events.
 class Presenter : public FrameSender {
 public:
     explicit Presenter(SDL_Window* window);
@@ -97,7 +96,6 @@ private:
     SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;
     std::unique_ptr<X11Image> image_;
-    std::unique_ptr<WaylandImage> wayland_;
     std::optional<PixelConversion> conversion_;
 };
 

@@ -16,7 +16,8 @@
 // XSCREENSAVER_WINDOW set it draws into that window instead of opening Form1.
 // ARMS_STATS=1 in the environment prints how it keeps up, once a second.
 // The handlers run on the one thread that handles the events; the picture
-// is painted and sent on a thread of its own (presentation.h, x11_sender.h).
+// is painted and sent on a thread of its own (presentation.h, x11_sender.h,
+// wayland_sender.h).
 //
 // On Windows, frame/win32/ is the same window on the system's own window,
 // multimedia timer and GDI, sharing the pacing, the presentation and the

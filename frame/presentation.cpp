@@ -88,10 +88,13 @@ void Presentation::carryOut(Job& job)
     if (!job.show)
         return;
     const Damage changed = picture_.takeChanged();
-    if (changed.empty())
+    if (changed.empty() && !sender_->behind())
         return;
     if (!sender_->send(picture_.raster(), changed))
         picture_.markAllChanged();
+    // No room for it at the window: not shown, and goes with the next.
+    if (sender_->behind())
+        return;
     const Nanoseconds took = MonotonicNow() - start;
     std::lock_guard lock(mutex_);
     tally_.add(took, sender_->sentArea(changed));

@@ -10,6 +10,7 @@
 // reads the frame before, so nothing shown is torn.
 // Where the sending must stay on the tick's thread (SDL's own window
 // surface), painting and sending run there, inline, when the frame is due.
+// A sender may also keep the last, cheap step for the tick's thread.
 
 #include <condition_variable>
 #include <memory>
@@ -55,8 +56,18 @@ public:
     virtual PixelMemory* pixelMemory() { return nullptr; }
 
     // Returns once the window no longer reads the raster sent last, which
-    // may then be painted.
+    // may then be painted (or, where the window reads buffers of its own,
+    // once one is free to take the next frame).
     virtual void waitUnread() {}
+
+    // Part of what was sent has not reached the window yet: the next frame
+    // goes even when nothing changed.
+    virtual bool behind() const { return false; }
+
+    // Called on the thread that handles the events after every tick: what
+    // the window must be sent from there (the compositor's surface on
+    // Wayland, which SDL uses there too). Cheap.
+    virtual void deliver() {}
 };
 
 class Presentation {
@@ -73,6 +84,9 @@ public:
     // False when the painting thread is still at the frame before; the
     // drawing stays held for the next try.
     bool present();
+
+    // After every tick, on the tick's thread (FrameSender::deliver).
+    void deliver() { sender_->deliver(); }
 
     // The screen lost the picture: all of it goes with the next frame.
     void markAllChanged();

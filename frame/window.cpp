@@ -14,6 +14,7 @@
 #include "frame/run_stats.h"
 #include "frame/standard_streams.h"
 #include "frame/stderr_hold.h"
+#include "frame/wayland_sender.h"
 #include "frame/wayland_window.h"
 #include "frame/x11_sender.h"
 
@@ -127,6 +128,7 @@ int EventCycle::run()
         Nanoseconds now = MonotonicNow();
         ticks_.advance(now);
         stats_.ticked();
+        presentation_.deliver();
         // The hand-over of a frame is a swap of two lists; when the frame
         // before is still being painted, the next tick tries again.
         if (frames_.due(now) && presentation_.present())
@@ -233,13 +235,17 @@ int RunWindow(const Effect& effect)
         // A screensaver host lends an X window; elsewhere there is none.
         const std::optional<unsigned long> host = OnWayland() ? std::nullopt : HostWindowId();
         WindowHandle window = host ? BorrowHostWindow(*host) : CreateFormWindow();
-        auto presenter = std::make_unique<Presenter>(window.get());
+        // On Wayland the program's own buffers; elsewhere the presenter,
+        // made now so that a window it cannot draw on is never shown.
+        std::unique_ptr<FrameSender> sender = MakeWaylandSender(window.get());
+        std::unique_ptr<Presenter> presenter = sender ? nullptr : std::make_unique<Presenter>(window.get());
         // A borrowed window is the host's to show.
         if (!host && !ShowFormWindow(window.get()))
             return 0; // ended while the window manager was slow to show it
         // What the desktop made of the window once shown is its client area.
         SDL_PumpEvents();
-        std::unique_ptr<FrameSender> sender = MakeX11Sender(window.get());
+        if (!sender)
+            sender = MakeX11Sender(window.get());
         if (!sender)
             sender = std::move(presenter);
         const PixelSize size = sender->surfaceSize();

@@ -233,6 +233,52 @@ TEST(Presentation, ASizeChangeShowsTheOldDrawingOnTheNewSize)
     EXPECT_EQ(sender.failures(), std::vector<std::string>{});
 }
 
+// A window that, like a compositor holding both of its buffers, may have
+// no room for a frame: the sender keeps the change and is behind.
+class RoomlessSender : public FrameSender {
+public:
+    bool anyThread() const override { return false; }
+    PixelSize surfaceSize() override { return {}; }
+    bool send(const Raster& raster, const Damage&) override
+    {
+        ++sends;
+        kept = !room;
+        if (room)
+            shown = raster;
+        return true;
+    }
+    bool behind() const override { return kept; }
+
+    bool room = true;
+    bool kept = false;
+    int sends = 0;
+    Raster shown{0, 0};
+};
+
+TEST(Presentation, AChangeKeptByTheSenderGoesWithTheNextFrameThoughNothingNewIsDrawnAndCountsOnlyThen)
+{
+    auto owned = std::make_unique<RoomlessSender>();
+    RoomlessSender& sender = *owned;
+    RasterCanvas reference(80, 60);
+    Presentation presentation(std::move(owned), 80, 60);
+    for (Canvas* c : {&presentation.canvas(), static_cast<Canvas*>(&reference)}) {
+        c->SetPenWidth(5);
+        c->DrawLineBetween(10, 10, 70, 50, PackColour(20, 250, 90));
+    }
+    sender.room = false;
+    ASSERT_TRUE(presentation.present());
+    EXPECT_EQ(sender.sends, 1);
+    EXPECT_EQ(presentation.takeTally().frames, 0) << "a frame with no room counted as shown";
+    sender.room = true;
+    ASSERT_TRUE(presentation.present());
+    EXPECT_EQ(sender.sends, 2) << "the kept change never went";
+    EXPECT_TRUE(samePicture(sender.shown, reference.picture()));
+    EXPECT_EQ(presentation.takeTally().frames, 1);
+    // Caught up, and nothing changed: nothing goes.
+    ASSERT_TRUE(presentation.present());
+    EXPECT_EQ(sender.sends, 2);
+}
+
 // ---- lent memory -------------------------------------------------------------
 
 class CountingMemory : public PixelMemory {

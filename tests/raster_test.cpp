@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "canvas/coverage.h"
+#include "canvas/damage.h"
 #include "canvas/fatal.h"
 #include "canvas/raster.h"
 #include "canvas/raster_canvas.h"
@@ -547,6 +549,83 @@ TEST(RasterCanvas, PackedColoursLandAsRedGreenBluePixels)
     arms::RasterCanvas canvas(4, 4);
     canvas.DrawDot(1, 2, arms::PackColour(0x12, 0x34, 0x56));
     EXPECT_EQ(canvas.picture().at(1, 2), 0x123456u);
+}
+
+// The coverage's test of a box, held to the pixels its runs painted, batch
+// after batch (each starts afresh): boxes inside and around areas painted
+// whole, which it may answer from blocks of rows rather than row by row, on
+// a raster whose last word and last block of rows are partial.
+TEST(CoverageCovers, SaysWhetherEveryPixelOfTheBoxWasPaintedThisBatch)
+{
+    const int width = 200;
+    const int height = 45;
+    Raster raster(width, height);
+    arms::Coverage coverage(width, height);
+    arms::Damage changed(width, height);
+    std::mt19937 random(14);
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    int coveredBoxes = 0;
+    int uncoveredBoxes = 0;
+    for (int batch = 0; batch < 40; ++batch) {
+        std::vector<bool> painted(static_cast<std::size_t>(width) * height, false);
+        std::vector<arms::PixelBounds> areas;
+        const int count = between(1, 5);
+        for (int a = 0; a < count; ++a) {
+            // Often the whole width, so that whole words and blocks fill.
+            const bool wide = between(0, 1) == 0;
+            const int left = wide ? 0 : between(0, width - 1);
+            const int right = wide ? width : between(left + 1, width);
+            const int top = between(0, height - 1);
+            const int bottom = between(top + 1, height);
+            areas.push_back({left, top, right, bottom});
+            arms::RunList runs;
+            for (int y = top; y < bottom; ++y) {
+                // Each row in two runs that meet, in either order.
+                const int middle = between(left, right);
+                const bool leftFirst = between(0, 1) == 0;
+                for (int part = 0; part < 2; ++part) {
+                    const bool leftPart = (part == 0) == leftFirst;
+                    runs.row[runs.count] = y;
+                    runs.from[runs.count] = leftPart ? left : middle;
+                    runs.to[runs.count] = leftPart ? middle : right;
+                    if (++runs.count == arms::RunList::Capacity) {
+                        coverage.paintRuns(raster.row(0), width, runs, Ink);
+                        runs.count = 0;
+                    }
+                }
+                for (int x = left; x < right; ++x)
+                    painted[static_cast<std::size_t>(y) * width + x] = true;
+            }
+            coverage.paintRuns(raster.row(0), width, runs, Ink);
+        }
+        for (int probe = 0; probe < 400; ++probe) {
+            arms::PixelBounds box;
+            if (between(0, 1) == 0) {
+                // Within an area, give or take a pixel.
+                const arms::PixelBounds& area = areas[between(0, count - 1)];
+                box.left = std::clamp(between(area.left - 1, area.right - 1), 0, width - 1);
+                box.right = std::clamp(between(box.left + 1, area.right + 1), box.left + 1, width);
+                box.top = std::clamp(between(area.top - 1, area.bottom - 1), 0, height - 1);
+                box.bottom = std::clamp(between(box.top + 1, area.bottom + 1), box.top + 1, height);
+            } else {
+                box.left = between(0, width - 1);
+                box.right = between(box.left + 1, width);
+                box.top = between(0, height - 1);
+                box.bottom = between(box.top + 1, height);
+            }
+            bool all = true;
+            for (int y = box.top; y < box.bottom; ++y)
+                for (int x = box.left; x < box.right; ++x)
+                    all = all && painted[static_cast<std::size_t>(y) * width + x];
+            ASSERT_EQ(coverage.covers(box), all) << "batch " << batch << " box " << box.left << "," << box.top
+                                                  << " to " << box.right << "," << box.bottom;
+            (all ? coveredBoxes : uncoveredBoxes) += 1;
+        }
+        coverage.finish(raster, batch % 3 == 0, changed);
+    }
+    // Both answers were asked for often.
+    EXPECT_GT(coveredBoxes, 1000);
+    EXPECT_GT(uncoveredBoxes, 1000);
 }
 
 } // namespace

@@ -937,8 +937,8 @@ class Weston:
 
 
 def case_wayland(processes, path):
-    """On Wayland alone: full screen on the output, drawing, no notes of the libraries; the double-click ends it,
-    status 0; the compositor ending ends it with one line, status 1."""
+    """On Wayland alone: full screen on the output, drawing frame after frame, no notes of the libraries; the
+    double-click ends it, status 0; the compositor ending ends it with one line, status 1."""
     x = XServer(processes)
     weston = Weston(processes, x)
     w, h = WESTON_OUTPUT
@@ -965,6 +965,14 @@ def case_wayland(processes, path):
                                                                           (w - 16, h - 16))]
     log(f"nested output: {shot.lit(0, 0, w, h)} painted pixels, {panel} along the top, corners {corners}")
     check(panel == 0 and corners == [0, 0, 0, 0], "the desktop shows around the window: not full screen")
+    # Frames go on reaching the output: the compositor gives every buffer
+    # back, and the program hears of it. More changes than the pointer, which
+    # the program hides after a rest.
+    def moved_on():
+        now = Shot(x, weston.output).mask
+        return sum(a != b for a, b in zip(now, shot.mask)) > 32 * 32
+
+    poll("the picture on the output to move on", moved_on)
     program.wait_stats(2)
     report_tick_rate(program)
     check(all("ticks/s" in l for l in program.stderr()), f"unexpected stderr: {program.stderr()}")
