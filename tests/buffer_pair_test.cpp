@@ -239,16 +239,21 @@ TEST_F(Frames, WrittenOnOneThreadAndShownFromAnother)
     std::mutex written;
     std::deque<Raster> expected;
     std::atomic<bool> done = false;
+    // Frames written, however the two threads happen to take turns: a
+    // write waits for the frame before to be taken up.
+    constexpr int Frames = 60;
     std::thread painter([&] {
-        for (int frame = 0; frame < 400; ++frame) {
+        for (int frames = 0; frames < Frames;) {
             Damage changed(raster.width(), raster.height());
             scribble(raster, changed, random);
             // Only the painter's copy changes while a write may run.
             std::lock_guard lock(written);
-            if (pair.write(raster, changed, Same))
+            if (pair.write(raster, changed, Same)) {
                 expected.push_back(raster);
-            else
+                ++frames;
+            } else {
                 std::this_thread::yield();
+            }
         }
         done = true;
     });
@@ -271,7 +276,7 @@ TEST_F(Frames, WrittenOnOneThreadAndShownFromAnother)
     }
     painter.join();
     EXPECT_TRUE(expected.empty());
-    EXPECT_GT(shown, 10);
+    EXPECT_EQ(shown, Frames);
 }
 
 TEST(DamageRectangles, AtMostAsManyAsAskedAndHoldingEveryTileMarked)
