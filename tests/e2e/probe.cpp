@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 #include <thread>
 
 #include "frame/frame.h"
@@ -160,7 +161,7 @@ void sweepLevels(SceneState& s)
     s.BlueLevel = static_cast<std::int16_t>(40 + std::fmod(t * 3, 200));
 }
 
-double sweepHeading(const SceneState& s, int i) { return i * 2 * M_PI / SweepArms + sweepPhase(s) * 0.004; }
+double sweepHeading(const SceneState& s, int i) { return i * 2 * std::numbers::pi / SweepArms + sweepPhase(s) * 0.004; }
 double sweepBend(const SceneState& s, int, int j) { return 0.15 + 0.3 * std::sin(sweepPhase(s) * 0.003 * j); }
 double sweepWidth(const SceneState& s, int j) { return s.Phase < SweepCovers ? 4 * s.SurfaceWidth : 1 + j % 3; }
 
