@@ -61,19 +61,12 @@ public:
     // of 64 (the lowest bit the leftmost) for columns 64 * word on.
     void addBits(int word, int y, std::uint64_t bits)
     {
-        std::uint64_t tiles = 0;
-        if constexpr (TileWidth == 8) {
-            // Each byte's bits folded into its lowest, and those eight
-            // gathered into the top byte of the product, byte q to bit q.
-            bits |= bits >> 4;
-            bits |= bits >> 2;
-            bits |= bits >> 1;
-            tiles = ((bits & 0x0101010101010101) * 0x0102040810204080) >> 56;
-        } else {
-            for (int q = 0; q < TilesPerWord; ++q)
-                if ((bits >> (q * TileWidth)) & TileBits)
-                    tiles |= std::uint64_t{1} << q;
-        }
+        // Each byte's bits folded into its lowest, and those eight gathered
+        // into the top byte of the product, byte q to bit q.
+        bits |= bits >> 4;
+        bits |= bits >> 2;
+        bits |= bits >> 1;
+        const std::uint64_t tiles = ((bits & 0x0101010101010101) * 0x0102040810204080) >> 56;
         const int column = word * TilesPerWord;
         tiles_[static_cast<std::size_t>(y / TileHeight) * wordsPerBand_ + column / 64] |= tiles << (column % 64);
     }
@@ -106,7 +99,8 @@ public:
 
 private:
     static constexpr int TilesPerWord = 64 / TileWidth;
-    static constexpr std::uint64_t TileBits = TileWidth == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << TileWidth) - 1;
+    // addBits folds a word's bits a byte a tile.
+    static_assert(TileWidth == 8);
     static_assert(BlockWidth % TileWidth == 0 && BlockHeight % TileHeight == 0);
 
     // The tiles of a band of blocks, a bit a block.
