@@ -3,6 +3,13 @@
 # link theirs from, made if the build has not made it yet, with no
 # wineserver left on it, so that what it holds is all on disk; and linked
 # from it, the one the trace tests share (they need no display).
+#
+# The trace tests start their programs in that prefix side by side. A
+# wineserver that clients start themselves ends a few seconds after the
+# last one, and a client that connects as one is starting or ending can
+# lose its connection ("recvmsg: Connection reset by peer"). So the shared
+# prefix gets one server here, before any test, that stays until
+# wine_prefix_end.sh ends it after the last.
 set -eu
 wine_run=$1 trace_prefix=$3
 export WINEPREFIX=$2
@@ -12,4 +19,9 @@ if [ ! -f "$trace_prefix/system.reg" ]; then
   rm -rf "$trace_prefix"
   cp -al "$WINEPREFIX" "$trace_prefix"
 fi
-echo "Wine prefixes ready: $WINEPREFIX, $trace_prefix"
+export WINEPREFIX=$trace_prefix
+wineserver -k 2>/dev/null || true
+wineserver -w
+wineserver -p >/dev/null 2>&1 </dev/null
+"$wine_run" cmd /c exit >/dev/null 2>&1 </dev/null
+echo "Wine prefixes ready: $2, $trace_prefix (its server kept running)"
