@@ -468,7 +468,11 @@ def case_window_manager(processes, path):
 def case_close(processes, path):
     """The window manager's close (openbox's Alt+F4) ends the program, status 0."""
     x, program, window = launch(processes, path, window_manager=True)
-    x.run("xdotool", "windowfocus", "--sync", window, "key", "alt+F4")
+    # openbox closes the window it holds active, which it names only once it
+    # manages the window: on a busy machine, some time after it shows.
+    poll("openbox to make the window active",
+         lambda: x.run("xdotool", "getactivewindow", check_status=False).strip() == window)
+    x.run("xdotool", "key", "alt+F4")
     status, took = program.wait_exit()
     log(f"close: status {status} after {took:.3f} s")
     check(status == 0, f"close: exit status {status}")
