@@ -30,13 +30,15 @@ public:
     // The event due at deadline() has been handled; now is the time it
     // finished. The next one is due a period after the last deadline, or at
     // once when that too has passed: a late event follows as soon as
-    // possible and the ones missed meanwhile are dropped, never made up in a
-    // burst.
+    // possible and the ones wholly missed meanwhile are dropped, never made
+    // up in a burst. The deadlines stay on the grid of periods from the
+    // start, as a periodic timer's do, so a wake-up late by less than a
+    // period costs no event.
     void advance(Nanoseconds now)
     {
         deadline_ += period_;
         if (deadline_ < now)
-            deadline_ = now;
+            deadline_ += (now - deadline_) / period_ * period_;
     }
 
 private:

@@ -49,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         PacerCase{"on time", {Ms + Ms / 3, 2 * Ms + 9 * Ms / 10, 3 * Ms}, {2 * Ms, 3 * Ms, 4 * Ms}},
         // Late, but before the next deadline: nothing is lost.
         PacerCase{"a little late", {Ms + Ms / 2, 2 * Ms + Ms / 2}, {2 * Ms, 3 * Ms}},
+        // Woken late, past the next deadline: that one at once, and the
+        // grid holds, so nothing is lost.
+        PacerCase{"late past the next", {2 * Ms + Ms / 5, 2 * Ms + 3 * Ms / 10}, {2 * Ms, 3 * Ms}},
         // Five periods late: the next event at once, then one period on;
         // the four missed ones are not made up.
         PacerCase{"a long stall", {6 * Ms, 6 * Ms + Ms / 10, 7 * Ms + Ms / 10}, {6 * Ms, 7 * Ms, 8 * Ms}},
