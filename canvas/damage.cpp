@@ -165,13 +165,15 @@ std::vector<PixelRect> Damage::rectangles() const
     return out;
 }
 
-long long Damage::area() const
+long long AreaOf(const std::vector<PixelRect>& rects)
 {
     long long pixels = 0;
-    for (const PixelRect& r : rectangles())
+    for (const PixelRect& r : rects)
         pixels += static_cast<long long>(r.width) * r.height;
     return pixels;
 }
+
+long long Damage::area() const { return AreaOf(rectangles()); }
 
 std::vector<PixelRect> Damage::bandedRectangles() const
 {
@@ -201,17 +203,6 @@ std::vector<PixelRect> Damage::bandedRectangles() const
         aboveRuns = out.size() > from;
     }
     return out;
-}
-
-long long Damage::bandedArea() const
-{
-    long long pixels = 0;
-    for (int band = 0; band < bands_; ++band) {
-        const int height = std::min(TileHeight, height_ - band * TileHeight);
-        forEachRun(tiles_.data() + static_cast<std::size_t>(band) * wordsPerBand_, columns_, ClipGap, TileWidth, width_,
-                   [&](int, int width) { pixels += static_cast<long long>(width) * height; });
-    }
-    return pixels;
 }
 
 } // namespace arms

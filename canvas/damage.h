@@ -31,6 +31,9 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
+// Pixels in the rectangles, which do not overlap.
+long long AreaOf(const std::vector<PixelRect>& rects);
+
 class Damage {
 public:
     // The grain the painting marks: small enough to follow the thin
@@ -94,8 +97,6 @@ public:
     // bottom; a band's rectangles share their top and height and go left to
     // right, apart; neighbouring bands of the same runs are one.
     std::vector<PixelRect> bandedRectangles() const;
-    // Pixels of the raster in those rectangles.
-    long long bandedArea() const;
 
 private:
     static constexpr int TilesPerWord = 64 / TileWidth;

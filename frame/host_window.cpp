@@ -1,12 +1,13 @@
 #include "frame/host_window.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "frame/window_system.h"
 
 namespace arms {
 
@@ -141,11 +142,10 @@ WindowHandle BorrowHostWindow(unsigned long id)
     WindowHandle window(SDL_CreateWindowFrom(reinterpret_cast<const void*>(id)));
     if (!window)
         throw DisplayError("cannot draw on the window " + named(id) + " (SDL: " + SDL_GetError() + ")");
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window.get(), &info) || info.subsystem != SDL_SYSWM_X11)
+    const std::optional<SDL_SysWMinfo> info = WindowSystemInfo(window.get(), SDL_SYSWM_X11);
+    if (!info)
         throw DisplayError(std::string(HostVariable) + " names an X window, but SDL is not on X11");
-    borrowed.display = info.info.x11.display;
+    borrowed.display = info->info.x11.display;
     borrowed.window = id;
     borrowed.previous = XSetErrorHandler(catchBorrowedError);
     selectInput(borrowed.display, id);

@@ -44,8 +44,8 @@ public:
     // lost what it was sent before and needs all of it again.
     virtual bool send(const Raster& raster, const Damage& changed) = 0;
 
-    // Pixels of the raster that send sends the window for the changed
-    // tiles: those of changed.rectangles() unless it sends them otherwise.
+    // Pixels of the raster the last send sent the window for the changed
+    // tiles: those of changed.rectangles(), unless it sent others.
     virtual long long sentArea(const Damage& changed) const { return changed.area(); }
 
     // Whether send may run on a thread other than the one handling events.

@@ -1,6 +1,5 @@
 #include "frame/wayland_sender.h"
 
-#include <SDL_syswm.h>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "frame/buffer_pair.h"
 #include "frame/display.h"
 #include "frame/pixel_layout.h"
+#include "frame/window_system.h"
 
 namespace arms {
 
@@ -263,11 +263,10 @@ private:
 
 std::unique_ptr<FrameSender> MakeWaylandSender(SDL_Window* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
+    const std::optional<SDL_SysWMinfo> info = WindowSystemInfo(window, SDL_SYSWM_WAYLAND);
+    if (!info)
         return nullptr;
-    return std::make_unique<WaylandSender>(window, info.info.wl.display, info.info.wl.surface);
+    return std::make_unique<WaylandSender>(window, info->info.wl.display, info->info.wl.surface);
 }
 
 } // namespace arms

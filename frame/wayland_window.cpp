@@ -1,7 +1,6 @@
 #include "frame/wayland_window.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include "frame/display_loss.h"
 #include "frame/end_signals.h"
 #include "frame/pacing.h"
+#include "frame/window_system.h"
 
 namespace arms {
 
@@ -22,11 +22,8 @@ constexpr Nanoseconds WatchPoll = 2'000'000;
 
 wl_display* waylandDisplay(SDL_Window* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
-        return nullptr;
-    return info.info.wl.display;
+    const std::optional<SDL_SysWMinfo> info = WindowSystemInfo(window, SDL_SYSWM_WAYLAND);
+    return info ? info->info.wl.display : nullptr;
 }
 
 // The interfaces the driver binds at its start, and what each is to a user.

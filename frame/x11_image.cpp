@@ -1,13 +1,13 @@
 #include "frame/x11_image.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <bit>
 #include <string>
 
 #include "frame/display.h"
+#include "frame/window_system.h"
 
 namespace arms {
 
@@ -67,13 +67,12 @@ int bitsPerPixel(Display* display, int depth)
 
 std::unique_ptr<X11Image> X11Image::ForWindow(SDL_Window* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    const std::optional<SDL_SysWMinfo> info = WindowSystemInfo(window, SDL_SYSWM_X11);
+    if (!info)
         return nullptr;
     auto x = std::make_unique<X>();
-    x->display = info.info.x11.display;
-    x->window = info.info.x11.window;
+    x->display = info->info.x11.display;
+    x->window = info->info.x11.window;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(x->display, x->window, &attributes))
         throw DisplayError("cannot read the window's size on " + DisplayDescription());

@@ -1,8 +1,8 @@
 #include "frame/x11_sender.h"
 
 #include "frame/pixel_layout.h"
+#include "frame/window_system.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -167,6 +167,7 @@ public:
 
     bool send(const Raster& raster, const Damage& changed) override
     {
+        sentArea_ = 0;
         const std::vector<PixelRect> banded = changed.bandedRectangles();
         const Pixel* sent = conversion_ ? convert(raster, banded) : raster.pixels();
         const auto found =
@@ -186,10 +187,14 @@ public:
         // Shared memory goes under a clip of the changed tiles, in a few
         // requests for many tiles; a plain image carries its pixels in the
         // request, so there each rectangle goes on its own.
-        if (shared)
+        if (shared) {
             putClipped(image, banded);
-        else
-            putEach(image, changed.rectangles());
+            sentArea_ = AreaOf(banded);
+        } else {
+            const std::vector<PixelRect> parts = changed.rectangles();
+            putEach(image, parts);
+            sentArea_ = AreaOf(parts);
+        }
         XFlush(display_);
         image->data = nullptr;
         XDestroyImage(image);
@@ -200,10 +205,7 @@ public:
         return true;
     }
 
-    long long sentArea(const Damage& changed) const override
-    {
-        return clipped_ ? changed.bandedArea() : changed.area();
-    }
+    long long sentArea(const Damage&) const override { return sentArea_; }
 
     void waitUnread() override
     {
@@ -334,6 +336,8 @@ private:
     GC gc_;
     // The GC holds the clip of the frame last sent, which went in tiles.
     bool clipped_ = false;
+    // Pixels the last send put.
+    long long sentArea_ = 0;
     bool shm_ = false;
     int completion_ = 0;
     std::vector<Segment> segments_;
@@ -346,13 +350,12 @@ private:
 
 std::unique_ptr<FrameSender> MakeX11Sender(SDL_Window* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    const std::optional<SDL_SysWMinfo> info = WindowSystemInfo(window, SDL_SYSWM_X11);
+    if (!info)
         return nullptr;
-    const ::Window x = info.info.x11.window;
+    const ::Window x = info->info.x11.window;
     // The display SDL opened, by the name it opened it by.
-    Display* display = XOpenDisplay(DisplayString(info.info.x11.display));
+    Display* display = XOpenDisplay(DisplayString(info->info.x11.display));
     if (!display)
         return nullptr;
     XWindowAttributes attributes;

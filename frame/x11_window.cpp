@@ -1,13 +1,13 @@
 #include "frame/x11_window.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <csignal>
 
 #include "frame/display_loss.h"
 #include "frame/end_signals.h"
 #include "frame/pacing.h"
+#include "frame/window_system.h"
 
 namespace arms {
 
@@ -23,12 +23,11 @@ constexpr Nanoseconds MapPatience = 5 * NanosecondsPerSecond;
 
 bool x11Window(SDL_Window* window, Display*& display, ::Window& x)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    const std::optional<SDL_SysWMinfo> info = WindowSystemInfo(window, SDL_SYSWM_X11);
+    if (!info)
         return false;
-    display = info.info.x11.display;
-    x = info.info.x11.window;
+    display = info->info.x11.display;
+    x = info->info.x11.window;
     return true;
 }
 

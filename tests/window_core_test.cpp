@@ -375,7 +375,6 @@ bool tileMarked(const Damage& damage, int x, int y) { return damage.contains(x, 
 struct Grain {
     const char* what;
     std::vector<PixelRect> (Damage::*rectangles)() const;
-    long long (Damage::*area)() const;
     int width, height, gap;
     bool (*marked)(const Damage&, int x, int y);
 };
@@ -434,8 +433,8 @@ bool inJoinedGap(const Damage& damage, const Grain& grain, int x, int y)
 TEST(Damage, RectanglesHoldEverythingMarkedOnceAndGapsBetweenOnly)
 {
     const Grain grains[] = {
-        {"blocks", &Damage::rectangles, &Damage::area, BW, BH, Gap, blockMarked},
-        {"clip", &Damage::bandedRectangles, &Damage::bandedArea, TW, TH, ClipGap, tileMarked},
+        {"blocks", &Damage::rectangles, BW, BH, Gap, blockMarked},
+        {"clip", &Damage::bandedRectangles, TW, TH, ClipGap, tileMarked},
     };
     std::mt19937 random(14);
     for (int round = 0; round < 50; ++round) {
@@ -466,8 +465,8 @@ TEST(Damage, RectanglesHoldEverythingMarkedOnceAndGapsBetweenOnly)
                     for (int x = r.x; x < r.x + r.width; ++x)
                         ++times[static_cast<std::size_t>(y) * width + x];
             }
-            EXPECT_EQ((damage.*grain.area)(), area) << grain.what;
             if (grain.rectangles == &Damage::rectangles) {
+                EXPECT_EQ(damage.area(), area);
                 EXPECT_EQ(damage.bounds(), (PixelRect{box.left, box.top, box.right - box.left, box.bottom - box.top}));
             }
             for (int y = 0; y < height; ++y)
