@@ -5,9 +5,9 @@
 // display-free core (pacing), with libpng, Cairo and CLI11; never on SDL.
 // Every command drives its effect through the one runner, animation.h.
 
-#include <climits>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 #ifdef _WIN32
@@ -18,6 +18,7 @@
 #include "arms_version.h"
 #include "effects/effects.h"
 #include "frame/standard_streams.h"
+#include "tools/animation.h"
 #include "tools/options.h"
 #include "tools/standard_output.h"
 #include "tools/trace.h"
@@ -28,14 +29,12 @@
 #include "tools/gallery.h"
 #include "tools/record.h"
 #include "tools/render.h"
+#include "tools/signal_cleanup.h"
 #endif
 
 namespace {
 
 using namespace arms;
-
-// Where long has 32 bits (Windows), as far as it goes.
-constexpr long MaxTicks = sizeof(long) >= 8 ? 1'000'000'000'000L : LONG_MAX;
 
 // What a command is handed: the effect it names, if it takes one, and its options.
 struct Request {
@@ -57,8 +56,8 @@ int gallery(const Request& r) { return Gallery(r.options); }
 int trace(const Request& r)
 {
     const Size size = r.options.size();
-    const long ticks = r.options.number("ticks", 0, MaxTicks, 1);
-    const long skip = r.options.number("skip", 0, MaxTicks, 0);
+    const TickCount ticks = r.options.number("ticks", 0, MaxTicks, 1);
+    const TickCount skip = r.options.number("skip", 0, MaxTicks, 0);
     PrintTrace(*r.effect, size.width, size.height, ticks, skip);
     return 0;
 }
@@ -67,14 +66,23 @@ int trace(const Request& r)
 int render(const Request& r)
 {
     const Size size = r.options.size();
-    const long ticks = r.options.number("ticks", 0, MaxTicks);
-    const long skip = r.options.number("skip", 0, MaxTicks, 0);
+    const TickCount ticks = r.options.number("ticks", 0, MaxTicks);
+    const TickCount skip = r.options.number("skip", 0, MaxTicks, 0);
     const std::string out = r.options.text("out");
     Render(*r.effect, size.width, size.height, skip, ticks, out);
     return 0;
 }
 
-int bench(const Request& r) { return Bench(*r.effect, r.options); }
+int bench(const Request& r)
+{
+    try {
+        return Bench(*r.effect, r.options);
+    } catch (const std::bad_alloc&) {
+        // Every picture it measures on is of the size asked for.
+        const Size size = r.options.size();
+        throw NoMemoryForPicture(size.width, size.height);
+    }
+}
 
 int record(const Request& r) { return Record(*r.effect, r.options); }
 #endif
@@ -111,10 +119,10 @@ void printUsage()
 {
     const char* lead = "usage: ";
     for (const Command& c : Commands) {
-        std::printf("%s%s", lead, usageOf(c).c_str());
+        PutOut(lead + usageOf(c));
         lead = "       ";
     }
-    std::printf("%sarms help [COMMAND]\n%sarms --version\n", lead, lead);
+    PutOut(std::string(lead) + "arms help [COMMAND]\n" + lead + "arms --version\n");
 }
 
 const Command& commandNamed(const std::string& name)
@@ -130,7 +138,7 @@ int help(const std::vector<std::string>& args)
     if (args.size() > 2)
         throw UsageError("unexpected argument '" + args[2] + "'");
     if (args.size() == 2)
-        std::printf("usage: %s", usageOf(commandNamed(args[1])).c_str());
+        PutOut("usage: " + usageOf(commandNamed(args[1])));
     else
         printUsage();
     return 0;
@@ -143,13 +151,13 @@ int run(const std::vector<std::string>& args)
     if (args[0] == "help" || args[0] == "--help")
         return help(args);
     if (args[0] == "--version") {
-        std::printf("arms %s\n", ArmsVersion);
+        PutOut(std::string("arms ") + ArmsVersion + "\n");
         return 0;
     }
     const Command& command = commandNamed(args[0]);
     const Options options({args.begin() + 1, args.end()}, command.options, command.takesEffect);
     if (options.helpWanted()) {
-        std::printf("usage: %s", usageOf(command).c_str());
+        PutOut("usage: " + usageOf(command));
         return 0;
     }
     const Effect* effect = nullptr;
@@ -165,8 +173,12 @@ int run(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    NoteClosedStdout();
     if (!OpenStandardStreams())
         return 1;
+#ifndef ARMS_TRACE_ONLY
+    InstallSignalCleanup();
+#endif
 #ifdef _WIN32
     // The trace byte for byte: no \r before each \n.
     _setmode(_fileno(stdout), _O_BINARY);
@@ -183,6 +195,12 @@ int main(int argc, char** argv)
     } catch (const FatalError& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "arms: %s\n", e.what());
+        return 1;
+    } catch (const NoMemoryForPicture& e) {
+        std::fprintf(stderr, "arms: %s\n", e.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "arms: not enough memory\n");
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "arms: %s\n", e.what());

@@ -3,7 +3,6 @@
 // native tool's line for line.
 //   node arms.js trace EFFECT --size WxH [--ticks N] [--skip K]
 
-#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,7 +21,8 @@ const char* const Usage = "usage: arms.js trace EFFECT --size WxH [--ticks N] [-
 int trace(const std::vector<std::string>& args)
 {
     if (args.empty() || args[0] != "trace")
-        throw UsageError(args.empty() ? "missing command" : "unknown command '" + args[0] + "'");
+        throw UsageError((args.empty() ? "missing command" : "unknown command '" + args[0] + "'") +
+                         " ('arms.js --help' shows the usage)");
     const Options options({args.begin() + 1, args.end()}, {"size", "ticks", "skip"}, true);
     if (options.helpWanted()) {
         std::fputs(Usage, stdout);
@@ -32,10 +32,9 @@ int trace(const std::vector<std::string>& args)
     if (!effect)
         throw UsageError("unknown effect '" + options.effectName() + "'");
     const Size size = options.size();
-    // long is 32 bits wide here.
-    const long ticks = options.number("ticks", 0, LONG_MAX, 1);
-    const long skip = options.number("skip", 0, LONG_MAX - ticks, 0);
-    PrintTrace(*effect, size.width, size.height, ticks, skip);
+    const TickCount ticks = options.number("ticks", 0, MaxTicks, 1);
+    const TickCount skip = options.number("skip", 0, MaxTicks, 0);
+    PrintTrace(*effect, size.width, size.height, ticks, skip, "arms.js");
     return 0;
 }
 
@@ -63,7 +62,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "arms.js: %s\n", e.what());
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "arms.js: %s\n%s", e.what(), Usage);
+        std::fprintf(stderr, "arms.js: %s\n", e.what());
         return 2;
     }
 }
