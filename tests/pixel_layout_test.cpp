@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/pixel_layout.h"
+#include "frame/core/pixel_layout.h"
 
 namespace arms {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/pacing.h"
+#include "frame/core/pacing.h"
 #include "canvas/tracked_canvas.h"
 
 namespace arms {
