@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/pacing.h"
+#include "frame/core/pacing.h"
 #include "tests/case_name.h"
 
 namespace arms {

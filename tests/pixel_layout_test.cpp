@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/pixel_layout.h"
+#include "frame/core/pixel_layout.h"
 #include "tests/case_name.h"
 
 namespace arms {
