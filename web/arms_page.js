@@ -57,26 +57,13 @@
   }
   const reducedMotion = stillTicks === null && matchMedia("(prefers-reduced-motion: reduce)").matches;
 
-  // A module of one instruction of WebAssembly SIMD (i8x16.splat of a
-  // constant), which a browser without SIMD refuses.
-  const SimdProbe = new Uint8Array([
-    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, // header
-    0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b, // type: () -> v128
-    0x03, 0x02, 0x01, 0x00, // one function of that type
-    0x0a, 0x08, 0x01, 0x06, 0x00, 0x41, 0x00, 0xfd, 0x0f, 0x0b, // i32.const 0; i8x16.splat; end
-  ]);
-
   function chooseBuild() {
     const asked = params.get("wasm");
     if (asked === "plain" || asked === "simd")
       return asked;
     if (asked !== null)
       console.warn(`wasm=${asked}: neither plain nor simd; choosing by what the browser runs`);
-    try {
-      return WebAssembly.validate(SimdProbe) ? "simd" : "plain";
-    } catch (e) {
-      return "plain";
-    }
+    return armsHasWasmSimd() ? "simd" : "plain";
   }
   arms.build = chooseBuild();
   const moduleFile = arms.build === "simd" ? "arms_web_simd.js" : "arms_web.js";

@@ -197,8 +197,9 @@ std::string manifest()
 // Every file of the site, for the service worker to keep.
 std::string siteFiles()
 {
-    std::vector<std::string> files = {"index.html", "arms.css", "arms_page.js", "arms_view.js", "arms_worker.js",
-                                      "arms_web.js", "arms_web_simd.js", "arms.webmanifest", "favicon.ico"};
+    std::vector<std::string> files = {"index.html",     "arms.css",         "wasm_simd.js",     "arms_page.js",
+                                      "arms_view.js",   "arms_worker.js",   "arms_web.js",      "arms_web_simd.js",
+                                      "arms.webmanifest", "favicon.ico"};
     for (const Effect* e : effects::Catalogue())
         files.push_back(std::string(e->name) + ".html");
     for (const IconImage& icon : ApplicationIcons)
