@@ -1,9 +1,8 @@
-// The window's display-free parts: the pacing of ticks and frames, and the
-// canvas that tracks what changed since the last frame.
+// The record of what changed on a raster: tiles marked, and the rectangles
+// they are sent as, in blocks or in a clip's bands.
 
-#include <cmath>
-#include <functional>
-#include <limits>
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <random>
 #include <string>
@@ -11,259 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/core/pacing.h"
-#include "canvas/tracked_canvas.h"
+#include "canvas/damage.h"
+#include "tests/case_name.h"
 
 namespace arms {
 namespace {
-
-// ---- Pacer ------------------------------------------------------------------
-
-constexpr Nanoseconds Ms = 1'000'000;
-
-struct PacerCase {
-    std::string what;
-    std::vector<Nanoseconds> handledAt; // when each successive event finished
-    std::vector<Nanoseconds> deadlines; // the deadline after each
-};
-
-void PrintTo(const PacerCase& c, std::ostream* os) { *os << c.what; }
-
-class PacerTest : public ::testing::TestWithParam<PacerCase> {};
-
-TEST_P(PacerTest, DeadlinesFollowTheRule)
-{
-    const PacerCase& c = GetParam();
-    Pacer pacer(Ms, 0);
-    ASSERT_EQ(pacer.deadline(), Ms);
-    for (std::size_t i = 0; i < c.handledAt.size(); ++i) {
-        pacer.advance(c.handledAt[i]);
-        EXPECT_EQ(pacer.deadline(), c.deadlines[i]) << c.what << ", event " << i;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Ticks, PacerTest,
-    ::testing::Values(
-        // Handling time inside the period never pushes the next deadline.
-        PacerCase{"on time", {Ms + Ms / 3, 2 * Ms + 9 * Ms / 10, 3 * Ms}, {2 * Ms, 3 * Ms, 4 * Ms}},
-        // Late, but before the next deadline: nothing is lost.
-        PacerCase{"a little late", {Ms + Ms / 2, 2 * Ms + Ms / 2}, {2 * Ms, 3 * Ms}},
-        // Woken late, past the next deadline: that one at once, and the
-        // grid holds, so nothing is lost.
-        PacerCase{"late past the next", {2 * Ms + Ms / 5, 2 * Ms + 3 * Ms / 10}, {2 * Ms, 3 * Ms}},
-        // Five periods late: the next event at once, then one period on;
-        // the four missed ones are not made up.
-        PacerCase{"a long stall", {6 * Ms, 6 * Ms + Ms / 10, 7 * Ms + Ms / 10}, {6 * Ms, 7 * Ms, 8 * Ms}},
-        // Every event slower than the period: each follows at once.
-        PacerCase{"a slow handler", {3 * Ms, 6 * Ms, 9 * Ms}, {3 * Ms, 6 * Ms, 9 * Ms}}),
-    [](const ::testing::TestParamInfo<PacerCase>& info) {
-        std::string name;
-        for (char ch : info.param.what)
-            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
-
-TEST(Pacer, DueOnlyFromTheDeadline)
-{
-    Pacer pacer(16 * Ms, 100 * Ms);
-    EXPECT_FALSE(pacer.due(115 * Ms));
-    EXPECT_TRUE(pacer.due(116 * Ms));
-    EXPECT_TRUE(pacer.due(500 * Ms));
-}
-
-TEST(Pacer, SleepUntilReachesTheDeadline)
-{
-    const Nanoseconds deadline = MonotonicNow() + 2 * Ms;
-    while (!SleepUntil(deadline)) {
-    }
-    EXPECT_GE(MonotonicNow(), deadline);
-}
-
-// ---- TrackedCanvas ------------------------------------------------------------
-
-constexpr int W = 640;
-constexpr int H = 400;
-constexpr float Inf = std::numeric_limits<float>::infinity();
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-
-// The widest (tallest) box of tiles a drawing as wide (tall) as that may
-// give: every tile it touches, at worst one more than its size holds.
-int widestReport(int width) { return Damage::TileWidth * ((width + Damage::TileWidth - 1) / Damage::TileWidth + 1); }
-int tallestReport(int height)
-{
-    return Damage::TileHeight * ((height + Damage::TileHeight - 1) / Damage::TileHeight + 1);
-}
-
-// The box around the tiles marked.
-PixelRect tileBox(const Damage& changed)
-{
-    PixelBounds box;
-    for (const PixelRect& r : changed.bandedRectangles())
-        box.add({r.x, r.y, r.x + r.width, r.y + r.height});
-    return {box.left, box.top, box.right - box.left, box.bottom - box.top};
-}
-
-// Every pixel the operation changed lies in a tile it reports, and the
-// tiles lie in the raster; tiles are reported exactly when a pixel was
-// written.
-Damage expectChangesInside(TrackedCanvas& canvas, const std::function<void(Canvas&)>& operation)
-{
-    canvas.takeChanged();
-    const Raster before = canvas.picture();
-    operation(canvas);
-    const Damage changed = canvas.takeChanged();
-    EXPECT_EQ(changed.empty(), canvas.picture().pixelsWritten() == before.pixelsWritten());
-    const Raster& after = canvas.picture();
-    for (const std::vector<PixelRect>& sent : {changed.rectangles(), changed.bandedRectangles()})
-        for (const PixelRect& r : sent) {
-            EXPECT_GE(r.x, 0);
-            EXPECT_GE(r.y, 0);
-            EXPECT_LE(r.x + r.width, after.width());
-            EXPECT_LE(r.y + r.height, after.height());
-        }
-    for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x)
-            if (before.at(x, y) != after.at(x, y)) {
-                EXPECT_TRUE(changed.contains(x, y)) << "pixel " << x << "," << y << " changed outside";
-            }
-    EXPECT_TRUE(canvas.takeChanged().empty()) << "the record did not start afresh";
-    return changed;
-}
-
-struct Drawing {
-    std::string what;
-    std::function<void(Canvas&)> operation;
-    int widestExpected; // the widest report allowed; 0: nothing painted, nothing reported
-};
-
-void PrintTo(const Drawing& d, std::ostream* os) { *os << d.what; }
-
-class TrackedDrawing : public ::testing::TestWithParam<Drawing> {};
-
-TEST_P(TrackedDrawing, ReportsWhatChangedAndLittleMore)
-{
-    TrackedCanvas canvas(W, H);
-    const Drawing& d = GetParam();
-    const Damage changed = expectChangesInside(canvas, d.operation);
-    EXPECT_EQ(changed.empty(), d.widestExpected == 0);
-    EXPECT_LE(tileBox(changed).width, std::min(W, widestReport(d.widestExpected)));
-}
-
-const Colour White = PackColour(255, 255, 255);
-
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, TrackedDrawing,
-    ::testing::Values(
-        Drawing{"dot", [](Canvas& c) { c.DrawDot(10.4f, 20.6f, White); }, 5},
-        Drawing{"wide dot",
-                [](Canvas& c) {
-                    c.SetPenWidth(27);
-                    c.DrawDot(60, 40, White);
-                },
-                27 + 5},
-        Drawing{"line to",
-                [](Canvas& c) {
-                    c.DrawDot(10, 10, White);
-                    c.DrawLineTo(50.5f, 30.25f, White);
-                },
-                40 + 5},
-        Drawing{"wide line between",
-                [](Canvas& c) {
-                    c.SetPenWidth(9);
-                    c.DrawLineBetween(100, 70, 30, 5, White);
-                },
-                70 + 9 + 5},
-        Drawing{"line from far away",
-                [](Canvas& c) { c.DrawLineBetween(-1e30f, 40, 60, 40, White); }, W},
-        Drawing{"line to infinity along x", [](Canvas& c) { c.DrawLineBetween(60, 40, Inf, 40, White); }, W},
-        // No direction in the limit, or no position at all: nothing to paint.
-        Drawing{"line to infinity along both axes", [](Canvas& c) { c.DrawLineBetween(60, 40, Inf, -Inf, White); }, 0},
-        Drawing{"NaN", [](Canvas& c) { c.DrawLineBetween(NaN, 40, 60, 40, White); }, 0},
-        Drawing{"partly off the edge",
-                [](Canvas& c) {
-                    c.SetPenWidth(7);
-                    c.DrawDot(-2, H + 1, White);
-                },
-                5},
-        Drawing{"wholly off the edge", [](Canvas& c) { c.DrawDot(-2, H + 1, White); }, 0}),
-    [](const ::testing::TestParamInfo<Drawing>& info) {
-        std::string name;
-        for (char ch : info.param.what)
-            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
-
-TEST(TrackedCanvas, NothingDrawnNothingToShow)
-{
-    TrackedCanvas canvas(W, H);
-    EXPECT_TRUE(canvas.takeChanged().empty());
-    canvas.DrawDot(-50, -50, White); // wholly off the raster
-    EXPECT_TRUE(canvas.takeChanged().empty());
-}
-
-TEST(TrackedCanvas, ClearingCoversWhatWasDrawnOnly)
-{
-    TrackedCanvas canvas(W, H);
-    canvas.SetPenWidth(5);
-    canvas.DrawLineBetween(20, 20, 40, 30, White);
-    canvas.takeChanged();
-    // Erasing a small drawing sends a small part, not the whole raster.
-    const Damage cleared = expectChangesInside(canvas, [](Canvas& c) { c.ClearSurface(); });
-    EXPECT_LE(tileBox(cleared).width, widestReport(20 + 5 + 5));
-    EXPECT_LE(tileBox(cleared).height, tallestReport(10 + 5 + 5));
-    // A second clear of the black raster changes nothing.
-    canvas.ClearSurface();
-    EXPECT_TRUE(canvas.takeChanged().empty());
-}
-
-TEST(TrackedCanvas, ClearEveryTickStaysSmall)
-{
-    // The shape of a fresh-frame effect: clear, draw, show, again and again.
-    TrackedCanvas canvas(W, H);
-    for (int tick = 0; tick < 20; ++tick) {
-        const Damage changed = expectChangesInside(canvas, [tick](Canvas& c) {
-            c.ClearSurface();
-            c.SetRetainedDrawing();
-            c.DrawLineBetween(30 + tick, 30, 50 + tick, 40, White);
-        });
-        EXPECT_LE(tileBox(changed).width, widestReport(30));
-    }
-}
-
-TEST(TrackedCanvas, FirstRetainedDrawingErasesWhatWasDrawn)
-{
-    TrackedCanvas canvas(W, H);
-    canvas.SetPenWidth(3);
-    canvas.DrawDot(70, 50, White);
-    const Damage changed = expectChangesInside(canvas, [](Canvas& c) { c.SetRetainedDrawing(); });
-    EXPECT_TRUE(changed.contains(70, 50));
-    EXPECT_TRUE(expectChangesInside(canvas, [](Canvas& c) { c.SetRetainedDrawing(); }).empty());
-}
-
-TEST(TrackedCanvas, AllChangedIsTheWholeRaster)
-{
-    TrackedCanvas canvas(W, H);
-    canvas.markAllChanged();
-    EXPECT_EQ(canvas.takeChanged().rectangles(), (std::vector<PixelRect>{{0, 0, W, H}}));
-}
-
-TEST(TrackedCanvas, ResizeKeepsTheOverlapAndShowsAll)
-{
-    TrackedCanvas canvas(W, H);
-    canvas.DrawDot(10, 10, White);
-    canvas.DrawDot(100, 70, White);
-    canvas.takeChanged();
-    canvas.resize(60, 90);
-    EXPECT_EQ(canvas.takeChanged().rectangles(), (std::vector<PixelRect>{{0, 0, 60, 90}}));
-    EXPECT_EQ(canvas.picture().at(10, 10), ToPixel(White));
-    EXPECT_EQ(canvas.SurfaceWidth(), 60.0f);
-    // What was drawn before the resize still counts for the next clear.
-    const Damage cleared = expectChangesInside(canvas, [](Canvas& c) { c.ClearSurface(); });
-    EXPECT_TRUE(cleared.contains(10, 10));
-}
-
-// ---- Damage -------------------------------------------------------------------
 
 constexpr int TW = Damage::TileWidth;
 constexpr int TH = Damage::TileHeight;
@@ -299,13 +50,6 @@ PixelBounds inBlock(int c, int b) { return inCell(BW, BH, c, b); }
 PixelRect tiles(int c, int b, int n, int m) { return {c * TW, b * TH, n * TW, m * TH}; }
 PixelRect blocks(int c, int b, int n, int m) { return {c * BW, b * BH, n * BW, m * BH}; }
 
-std::string caseName(const ::testing::TestParamInfo<DamageCase>& info)
-{
-    std::string name;
-    for (char ch : info.param.what)
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-}
 
 constexpr int Gap = Damage::JoinedGap;
 constexpr int ClipGap = Damage::ClipGap;
@@ -334,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {blocks(0, 0, 1, 1), blocks(0, 1, 2, 1)}},
         DamageCase{"a gap between bands", 20 * BW, 10 * BH, {inBlock(0, 0), inBlock(0, 2)}, false,
                    {blocks(0, 0, 1, 1), blocks(0, 2, 1, 1)}}),
-    caseName);
+    CaseName<DamageCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Clip, DamageRectangles,
@@ -355,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {tiles(0, 0, 1, 1), tiles(0, 1, 1, 1), tiles(10, 1, 1, 1), tiles(0, 2, 1, 1)}},
         DamageCase{"a gap between bands", 40 * TW, 20 * TH, {inTile(0, 0), inTile(0, 2)}, true,
                    {tiles(0, 0, 1, 1), tiles(0, 2, 1, 1)}}),
-    caseName);
+    CaseName<DamageCase>);
 
 // Whether the block of the pixel holds a tile marked.
 bool blockMarked(const Damage& damage, int x, int y)
@@ -532,17 +276,6 @@ TEST(Damage, AddingAnotherJoinsTheirTiles)
     a.clear();
     EXPECT_TRUE(a.empty());
     EXPECT_EQ(a.area(), 0);
-}
-
-TEST(TrackedCanvas, AStrokeAcrossTheSurfaceSendsItsPathNotItsBox)
-{
-    TrackedCanvas canvas(1920, 1080);
-    canvas.SetPenWidth(3);
-    const Damage changed = expectChangesInside(canvas, [](Canvas& c) { c.DrawLineBetween(0, 0, 1919, 1079, White); });
-    EXPECT_LT(changed.area(), 1920LL * 1080 / 10);
-    // Erasing it again sends no more than drawing it did.
-    const Damage cleared = expectChangesInside(canvas, [](Canvas& c) { c.ClearSurface(); });
-    EXPECT_LE(cleared.area(), changed.area());
 }
 
 } // namespace
