@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/buffer_pair.h"
+#include "frame/core/buffer_pair.h"
 
 namespace arms {
 namespace {

@@ -21,7 +21,7 @@
 #include "canvas/raster_canvas.h"
 #include "effects/effects.h"
 #include "engine/engine.h"
-#include "frame/presentation.h"
+#include "frame/core/presentation.h"
 
 namespace arms {
 namespace {

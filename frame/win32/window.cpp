@@ -15,9 +15,9 @@
 
 #include <memory>
 
-#include "frame/pacing.h"
-#include "frame/presentation.h"
-#include "frame/run_stats.h"
+#include "frame/core/pacing.h"
+#include "frame/core/presentation.h"
+#include "frame/core/run_stats.h"
 #include "frame/win32/screensaver.h"
 
 namespace arms {
