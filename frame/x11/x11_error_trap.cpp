@@ -1,4 +1,4 @@
-#include "frame/x11_error_trap.h"
+#include "frame/x11/x11_error_trap.h"
 
 namespace arms {
 
