@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <memory>
 
@@ -174,12 +175,14 @@ public:
         return {std::max<int>(area.right, 1), std::max<int>(area.bottom, 1)};
     }
 
-    bool send(const Raster& raster, const Damage& changed) override
+    SentFrame send(const Raster& raster, const Damage& changed) override
     {
+        const std::vector<PixelRect> parts = changed.rectangles();
+        const SentFrame sent{AreaOf(parts)};
         const HDC dc = GetDC(hwnd_);
         if (!dc)
-            return true; // the window is going; nothing more will be shown
-        for (const PixelRect& part : changed.rectangles())
+            return sent; // the window is going; nothing more will be shown
+        for (const PixelRect& part : parts)
             blit(dc, raster, part);
         GdiFlush();
         ReleaseDC(hwnd_, dc);
@@ -189,10 +192,8 @@ public:
         // thread's next look, between two ticks.
         MSG none;
         PeekMessageW(&none, nullptr, 0, 0, PM_NOREMOVE);
-        return true;
+        return sent;
     }
-
-    bool anyThread() const override { return true; }
 
 private:
     HWND hwnd_;
