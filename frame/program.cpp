@@ -1,6 +1,6 @@
 #include "frame/frame.h"
 
-#include "frame/program_arguments.h"
+#include "frame/core/program_arguments.h"
 
 namespace arms {
 

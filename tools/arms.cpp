@@ -2,7 +2,8 @@
 // renders, measures and records them, with no display.
 //
 // tools/ builds on the drawing core, the engine, the effects and the frame's
-// display-free core (pacing), with libpng, Cairo and CLI11; never on SDL.
+// standard streams (frame/process/), with libpng, Cairo and CLI11; never on
+// a window system.
 // Every command drives its effect through the one runner, animation.h.
 
 #include <cstdio>
@@ -17,7 +18,7 @@
 
 #include "arms_version.h"
 #include "effects/effects.h"
-#include "frame/standard_streams.h"
+#include "frame/process/standard_streams.h"
 #include "tools/animation.h"
 #include "tools/options.h"
 #include "tools/standard_output.h"

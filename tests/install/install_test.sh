@@ -41,13 +41,19 @@ done
 [ "$(sed -n 's/^Comment=//p' "$apps"/*.desktop | sort -u | wc -l)" -eq ${#programs[@]} ] ||
   fail "two programs share a comment"
 
-icon=$prefix/share/icons/hicolor/64x64/apps/arms.png
-if [ -f "$icon" ]; then
-  [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "the icon is not a PNG"
-  # 64 x 64, 8 bits, colour type 6: RGB with alpha.
-  [ "$(od -An -j16 -N10 -tu1 "$icon" | tr -s ' ')" = " 0 0 0 64 0 0 0 64 8 6" ] || fail "the icon is not 64x64 RGBA"
-else
-  fail "no $icon"
-fi
+# The icon in every size desktops and software centres ask for, each a PNG
+# of its folder's size, 8 bits, colour type 6 (RGB with alpha).
+theme=$prefix/share/icons/hicolor
+for side in 16 24 32 48 64 128 256; do
+  [ -f "$theme/${side}x$side/apps/arms.png" ] || fail "no icon of ${side}x$side"
+done
+for icon in "$theme"/*/apps/arms.png; do
+  [ -f "$icon" ] || continue
+  side=${icon#"$theme/"}
+  side=${side%%x*}
+  [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || { fail "$icon is not a PNG"; continue; }
+  [ "$(od -An -j16 -N10 -tu1 "$icon" | tr -s ' ')" = " 0 0 $((side / 256)) $((side % 256)) 0 0 $((side / 256)) $((side % 256)) 8 6" ] ||
+    fail "$icon is not ${side}x$side RGBA"
+done
 
 finish "install"
