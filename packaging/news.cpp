@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "frame/core/program_arguments.h"
+
 namespace arms {
 
 namespace {
@@ -13,25 +15,6 @@ namespace {
 {
     throw std::runtime_error("NEWS.md line " + std::to_string(number) + " is not a release heading, a '- ' item " +
                              "or its indented continuation: '" + line + "'");
-}
-
-// text as lines of at most width columns (longer only for a longer word), the
-// first after first, the others after rest.
-std::string wrapped(const std::string& text, const std::string& first, const std::string& rest, std::size_t width)
-{
-    std::istringstream words(text);
-    std::string out, line = first, word;
-    bool empty = true;
-    while (words >> word) {
-        if (!empty && line.size() + 1 + word.size() > width) {
-            out += line + "\n";
-            line = rest;
-            empty = true;
-        }
-        line += (empty ? "" : " ") + word;
-        empty = false;
-    }
-    return out + line + "\n";
 }
 
 // RFC 5322's form of midnight UTC on date (YYYY-MM-DD, checked by ReadNews).
@@ -98,7 +81,7 @@ std::string DebianChangelog(const std::string& package, const std::vector<Releas
             out += "\n";
         out += package + " (" + r.version + ") unstable; urgency=medium\n\n";
         for (const std::string& change : r.changes)
-            out += wrapped(change, "  * ", "    ", 79);
+            out += Wrapped(change, "  * ", "    ", 79);
         out += "\n -- " + maintainer + "  " + midnight(r.date) + "\n";
     }
     return out;
