@@ -11,7 +11,6 @@ namespace arms {
 
 namespace {
 
-constexpr std::size_t HelpWidth = 79;
 constexpr std::size_t TermColumn = 24;
 
 bool flushed(const Effect& effect)
@@ -20,20 +19,6 @@ bool flushed(const Effect& effect)
         return true;
     std::fprintf(stderr, "%s: cannot write to standard output\n", effect.name);
     return false;
-}
-
-std::string list(const std::string& heading, const std::vector<HelpItem>& items)
-{
-    std::string out = heading + ":\n";
-    for (const HelpItem& item : items) {
-        const std::string term = "  " + item.term;
-        const std::string indent(TermColumn, ' ');
-        if (term.size() + 2 <= TermColumn)
-            out += Wrapped(item.text, term + std::string(TermColumn - term.size(), ' '), indent, HelpWidth);
-        else
-            out += term + "\n" + Wrapped(item.text, indent, indent, HelpWidth);
-    }
-    return out;
 }
 
 // -window-id or --window-id, alone or before "=ID": the option's own part.
@@ -95,6 +80,20 @@ ProgramHelp HelpOf(const Effect& effect)
     return help;
 }
 
+std::string HelpList(const std::string& heading, std::span<const HelpItem> items)
+{
+    std::string out = heading + ":\n";
+    const std::string indent(TermColumn, ' ');
+    for (const HelpItem& item : items) {
+        const std::string term = "  " + item.term;
+        if (term.size() + 2 <= TermColumn)
+            out += Wrapped(item.text, term + std::string(TermColumn - term.size(), ' '), indent, HelpWidth);
+        else
+            out += term + "\n" + Wrapped(item.text, indent, indent, HelpWidth);
+    }
+    return out;
+}
+
 std::string Wrapped(const std::string& text, const std::string& first, const std::string& indent, std::size_t width)
 {
     std::istringstream words(text);
@@ -117,8 +116,8 @@ std::string HelpText(const ProgramHelp& help)
     std::string out = "usage: " + help.name + " " + help.usage + "\n" + Wrapped(help.summary, "", "", HelpWidth);
     for (const std::string& paragraph : help.description)
         out += "\n" + Wrapped(paragraph, "", "", HelpWidth);
-    out += "\n" + list("Options", help.options) + "\n" + list("Environment", help.environment) + "\n" +
-           list("Exit status", help.exitStatus);
+    out += "\n" + HelpList("Options", help.options) + "\n" + HelpList("Environment", help.environment) + "\n" +
+           HelpList("Exit status", help.exitStatus);
     return out;
 }
 

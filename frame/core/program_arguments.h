@@ -6,6 +6,7 @@
 // manual page say the same.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,13 @@ ProgramHelp HelpOf(const Effect& effect);
 
 // The help as --help prints it: headed lists, lines within 80 columns.
 std::string HelpText(const ProgramHelp& help);
+
+// The widest a line of help is.
+constexpr std::size_t HelpWidth = 79;
+
+// A headed list of items as help prints it: each term, and its text in a
+// column beside it (under it, for a long term).
+std::string HelpList(const std::string& heading, std::span<const HelpItem> items);
 
 // text in lines of at most width columns (longer only for a longer word), the
 // first after first, the others after indent; each line ends in a newline.
