@@ -22,7 +22,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from window_e2e import (HANG, SETTLE, Failure, Processes, Program, Shot, check, check_kept,  # noqa: E402
+from x_fixtures import (HANG, SETTLE, Failure, Processes, Program, Shot, check, check_kept,  # noqa: E402
                         double_click, find_window, geometry, log, poll, properties, root_size,
                         start_window_manager, XServer)
 
