@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "effects/effects.h"
+#include "frame/core/program_arguments.h"
 #include "packaging/news.h"
 
 namespace {
@@ -68,9 +69,6 @@ std::string xmlEscaped(const std::string& text)
     return out;
 }
 
-// How a screensaver host starts the program: on the root window, which the
-// host turns into a window of its own through XSCREENSAVER_WINDOW.
-constexpr const char* HostArgument = "--root";
 
 std::string applicationEntry(const Effect& effect)
 {
@@ -94,7 +92,7 @@ std::string screensaverEntry(const Effect& effect)
            "Type=Application\n"
            "Name=" + title(effect) + "\n"
            "Comment=" + desktopEscaped(effect.summary) + "\n"
-           "Exec=" + effect.name + " " + HostArgument + "\n"
+           "Exec=" + effect.name + " " + HostRootArgument + "\n"
            "TryExec=" + effect.name + "\n"
            "Icon=arms\n"
            "StartupNotify=false\n"
@@ -109,7 +107,7 @@ std::string xscreensaverConfig(const Effect& effect)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"
            "<screensaver name=\"" + std::string(effect.name) + "\" _label=\"" + title(effect) + "\">\n\n"
-           "  <command arg=\"" + HostArgument + "\"/>\n\n"
+           "  <command arg=\"" + HostRootArgument + "\"/>\n\n"
            "  <_description>\n" +
            xmlEscaped(effect.summary) +
            ".\n\n"

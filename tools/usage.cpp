@@ -51,8 +51,9 @@ const HelpItem Options[] = {
 const HelpItem ExitStatuses[] = {
     {"0", "Done."},
     {"1", "A fatal error of an effect (overflow, invalid-setting, range: its name on a line of its own), or "
-          "a file or standard output that could not be written."},
-    {"2", "Bad arguments, or an output that cannot be written: one line on stderr, no output file left."},
+          "standard output that could not be written."},
+    {"2", "Bad arguments, or a file that cannot be read or written: one line on stderr, and no output file "
+          "left."},
 };
 
 std::string usageLine(const CommandUsage& c)

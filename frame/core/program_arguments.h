@@ -20,6 +20,10 @@ struct WindowPlace {
     std::optional<unsigned long> windowId; // --window-id ID: into that X window
 };
 
+// The argument screensaver hosts start a display mode with: on the root
+// window, which a host makes its own window through XSCREENSAVER_WINDOW.
+constexpr const char* HostRootArgument = "--root";
+
 // A term and what it means: an option, a variable, an exit status.
 struct HelpItem {
     std::string term;
