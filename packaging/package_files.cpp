@@ -7,6 +7,7 @@
 //   DIR/xscreensaver/NAME.xml             xscreensaver's settings of each
 //   DIR/metainfo/ID.metainfo.xml          the collection for software centres
 //   DIR/changelog                         the package's changelog, from NEWS
+//   DIR/man/NAME.6, DIR/man/arms.1        the manual pages, of --help's words
 // MAINTAINER (NAME <ADDRESS>) signs the changelog; ID is the collection's
 // AppStream id.
 
@@ -21,6 +22,7 @@
 
 #include "effects/effects.h"
 #include "frame/core/program_arguments.h"
+#include "packaging/man_pages.h"
 #include "packaging/news.h"
 
 namespace {
@@ -227,6 +229,17 @@ int main(int argc, char** argv)
         }
         write(dir / "metainfo" / (std::string(argv[4]) + ".metainfo.xml"), metainfo(argv[4], effects, news));
         write(dir / "changelog", DebianChangelog("arms", news, argv[3]));
+        std::vector<std::string> names;
+        for (const Effect* e : effects)
+            names.push_back(e->name);
+        for (const Effect* e : effects) {
+            std::vector<std::string> others;
+            for (const std::string& name : names)
+                if (name != e->name)
+                    others.push_back(name);
+            write(dir / "man" / (std::string(e->name) + ".6"), ProgramManPage(HelpOf(*e), others, news.front().date));
+        }
+        write(dir / "man" / "arms.1", ToolManPage(names, news.front().date));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "arms_package_files: %s\n", e.what());
         return 1;
