@@ -96,6 +96,36 @@ def case_sigterm(processes, path):
         check_quiet_end(program, sent.name, sent)
 
 
+def end_on_frozen_server(server, program, what):
+    """The display server stopped (SIGSTOP) under a drawing program: SIGTERM still ends it, by that signal, however
+    the server keeps its requests waiting; the server resumed afterwards."""
+    # A frame's worth of requests in flight, so that some wait on the server.
+    time.sleep(SETTLE)
+    server.send_signal(signal.SIGSTOP)
+    try:
+        time.sleep(0.3)
+        check(program.running(), f"{what}: ended when the server stopped: {program.stderr()}")
+        program.process.send_signal(signal.SIGTERM)
+        status, took = program.wait_exit(HANG * 2)
+        log(f"{what}: SIGTERM with the server stopped: status {status} after {took:.3f} s")
+        check(status == -signal.SIGTERM, f"{what}: exit status {status}, not killed by SIGTERM")
+    finally:
+        server.send_signal(signal.SIGCONT)
+
+
+def case_frozen_server(processes, path):
+    """SIGTERM ends the program in bounded time while its X server, or its Wayland compositor, is stopped."""
+    x, program, _ = launch(processes, path)
+    end_on_frozen_server(x.process, program, "X")
+    x = XServer(processes)
+    weston = Weston(processes, x)
+    program = Program(processes, path, weston.env)
+    poll("the picture on the compositor's output",
+         lambda: check(program.running(), f"ended on Wayland: {program.stderr()}") or
+         Shot(x, weston.output).lit(0, 0, *WESTON_OUTPUT) > 100)
+    end_on_frozen_server(weston.process, program, "Wayland")
+
+
 def case_closed_stderr(processes, path):
     """Started with stderr closed and ARMS_STATS=1: the stats lines go nowhere,
     never into the display connection, and SIGTERM still ends the program."""
@@ -936,6 +966,7 @@ CASES = {
     "window_manager": (case_window_manager, "yelvin"),
     "close": (case_close, "yelvin"),
     "sigterm": (case_sigterm, "yelvin"),
+    "frozen_server": (case_frozen_server, "tolvane"),
     "closed_stderr": (case_closed_stderr, "yelvin"),
     "refusals": (case_refusals, "yelvin"),
     "server_killed": (case_server_killed, "yelvin"),
