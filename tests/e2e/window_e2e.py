@@ -843,6 +843,42 @@ def case_host(processes, path):
     check("IsViewable" in x.run("xwininfo", "-id", lent.id), "the lent window is no longer shown")
 
 
+def lit_centre(shot):
+    """The mean place of the painted pixels, None when there are none."""
+    xs = ys = count = 0
+    for y in range(shot.height):
+        row = shot.mask[y * shot.width:(y + 1) * shot.width]
+        lit = [i for i, v in enumerate(row) if v]
+        xs += sum(lit)
+        ys += y * len(lit)
+        count += len(lit)
+    return (xs / count, ys / count) if count else None
+
+
+def case_host_resize(processes, path):
+    """A figure centred on its window (plessing's) follows the lent window's size, grown and shrunk: it is drawn
+    about the new centre, not left where the first size put it."""
+    x = XServer(processes)
+    lent = HostWindow(processes, x, size=(320, 240))
+    program = Program(processes, path, dict(x.env, XSCREENSAVER_WINDOW=lent.id))
+    wait_drawn(x, lent, program)
+    for size in ((800, 600), (200, 150)):
+        x.run("xdotool", "windowsize", lent.id, str(size[0]), str(size[1]))
+
+        def centred():
+            check(program.running(), f"ended when the lent window became {size}: {program.stderr()}")
+            shot = Shot(x, lent.id)
+            if (shot.width, shot.height) != size:
+                return None
+            centre = lit_centre(shot)
+            return centre if centre and all(abs(c - s / 2) < s / 10 for c, s in zip(centre, size)) else None
+
+        centre = poll(f"the figure about the centre of the lent window at {size}", centred)
+        log(f"lent window at {size[0]}x{size[1]}: the painted pixels' centre at {centre[0]:.0f},{centre[1]:.0f}")
+    program.process.send_signal(signal.SIGTERM)
+    check_quiet_end(program, "SIGTERM", signal.SIGTERM)
+
+
 def case_host_clicks(processes, path):
     """A double-click on a lent window ends the program, unless the host holds the button presses."""
     for hold_buttons in (False, True):
@@ -989,6 +1025,7 @@ CASES = {
     "wayland_colour": (case_wayland_colour, "arms_probe"),
     "wayland_refusals": (case_wayland_refusals, "yelvin"),
     "host": (case_host, "yelvin"),
+    "host_resize": (case_host_resize, "plessing"),
     "host_clicks": (case_host_clicks, "yelvin"),
     "host_gone": (case_host_gone, "yelvin"),
     "host_fatal": (case_host_fatal, "arms_probe"),
