@@ -139,7 +139,7 @@ struct MaskedRows {
     int stride;
 };
 
-ARMS_WIDE_VECTORS long long paintRowsBehind(const MaskedRows& m, const RunList& runs, Pixel colour)
+ARMS_WIDE_VECTORS Writes paintRowsBehind(const MaskedRows& m, const RunList& runs, Pixel colour)
 {
     constexpr int Apart = Coverage::CellRows;
     constexpr int BandShift = 3;
@@ -171,15 +171,17 @@ ARMS_WIDE_VECTORS long long paintRowsBehind(const MaskedRows& m, const RunList& 
             __builtin_prefetch(m.pixels + y * m.stride + to - 1, 1);
         }
     }
-    long long written = 0;
+    // A run with a fresh pixel writes it.
+    Writes written;
     for (int k = 0; k < runs.count; ++k) {
         if (!fresh[k])
             continue;
         const int from = runs.from[k];
         const int to = runs.to[k];
         const std::size_t y = static_cast<std::size_t>(runs.row[k]);
-        written += paintRow(m.covered + rowStart[k], m.paintedCells + (y >> BandShift) * m.bandWords,
-                            m.pixels + y * m.stride, from, to, colour);
+        written += {paintRow(m.covered + rowStart[k], m.paintedCells + (y >> BandShift) * m.bandWords,
+                             m.pixels + y * m.stride, from, to, colour),
+                    1};
     }
     return written;
 }
@@ -234,7 +236,7 @@ void Coverage::resize(int width, int height)
     }
 }
 
-long long Coverage::paintRuns(Pixel* pixels, int stride, const RunList& runs, Pixel colour)
+Writes Coverage::paintRuns(Pixel* pixels, int stride, const RunList& runs, Pixel colour)
 {
     const MaskedRows rows{covered_.data(), wordsPerRow_ * CellRows, paintedCells_.data(), bandWords_, pixels, stride};
     return paintRowsBehind(rows, runs, colour);

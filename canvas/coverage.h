@@ -29,8 +29,8 @@ public:
 
     // Paints, of the raster's pixels (rows stride pixels apart), the pixels
     // of the runs that the batch has not painted yet, and counts them
-    // painted. Returns how many it wrote.
-    long long paintRuns(Pixel* pixels, int stride, const RunList& runs, Pixel colour);
+    // painted. Returns what it wrote.
+    Writes paintRuns(Pixel* pixels, int stride, const RunList& runs, Pixel colour);
 
     // Whether the batch has painted every pixel of the box, which must lie
     // on the raster. A shape within it has nothing left to paint. Cells it
