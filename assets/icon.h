@@ -1,8 +1,10 @@
 #pragma once
 // The application icon every deliverable carries: a curl of arms painted by
-// the arm engine itself, made at build time (make_icon.cpp).
+// the arm engine itself, made at build time (make_icon.cpp) in every size the
+// desktops ask for, each averaged down from one and the same picture.
 
 #include <cstdint>
+#include <span>
 
 namespace arms {
 
@@ -12,6 +14,14 @@ struct IconImage {
     const std::uint32_t* argb; // 0xAARRGGBB, rows from the top
 };
 
-extern const IconImage ApplicationIcon;
+// Every size the icon is made in, smallest first: the sides listed in
+// assets/CMakeLists.txt (ARMS_ICON_SIDES).
+extern const std::span<const IconImage> ApplicationIcons;
+
+// The icon of that side; nullptr when it is not made in that size.
+const IconImage* ApplicationIconOfSide(int side);
+
+// The size a window hands its window manager: 64 x 64.
+extern const IconImage& ApplicationIcon;
 
 } // namespace arms

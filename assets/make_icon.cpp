@@ -1,28 +1,34 @@
-// make_icon OUT.cpp: paints the application icon with the yelvin effect and
-// writes it as the C++ source behind assets/icon.h.
+// make_icon OUT.cpp SIDE...: paints the application icon with the yelvin
+// effect and writes it, once for every SIDE (in pixels), as the C++ source
+// behind assets/icon.h.
 //
-// The arm is painted on a large raster, the square around what it painted
-// is cut out and each block of it becomes one icon pixel: its colour the
-// mean of the block's painted pixels, its opacity the share of them, so the
-// icon's edges are smooth and its background transparent.
+// The arm is painted once, on a large surface, as its window would show it;
+// the square around what it painted is cut out and shrunk to each side: an
+// icon pixel takes the part of the square under it, its colour the mean of
+// the painted pixels there (weighted by how much of each lies under it), its
+// opacity the painted share, so the edges are smooth and the background
+// transparent in every size.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "effects/effects.h"
-#include "canvas/raster_canvas.h"
+#include "tools/animation.h"
 
 namespace {
 
 using namespace arms;
 
-constexpr int IconSize = 64;
 constexpr int CanvasSize = 512;
-constexpr int Ticks = 1000; // a curl, before the arm has filled its disc
+constexpr long Ticks = 1000; // a curl, before the arm has filled its disc
+// The window's icon; the square is a whole number of its pixels, so each of
+// them is the mean of a block of whole pixels of the picture.
+constexpr int WindowIconSide = 64;
 
 struct Square {
     int x;
@@ -30,8 +36,8 @@ struct Square {
     int side;
 };
 
-// The smallest square of a whole number of icon pixels around everything
-// painted, kept inside the raster.
+// The smallest square of a whole number of window-icon pixels around
+// everything painted, kept inside the raster.
 Square paintedSquare(const Raster& r)
 {
     int left = r.width(), top = r.height(), right = -1, bottom = -1;
@@ -44,34 +50,53 @@ Square paintedSquare(const Raster& r)
                 bottom = std::max(bottom, y);
             }
     const int extent = std::max({right - left + 1, bottom - top + 1, 1});
-    const int side = std::min((extent + IconSize - 1) / IconSize * IconSize, r.width() / IconSize * IconSize);
+    const int side = std::min((extent + WindowIconSide - 1) / WindowIconSide * WindowIconSide,
+                              r.width() / WindowIconSide * WindowIconSide);
     const auto place = [side](int low, int high, int limit) {
         return std::clamp((low + high + 1 - side) / 2, 0, limit - side);
     };
     return {place(left, right, r.width()), place(top, bottom, r.height()), side};
 }
 
-std::vector<std::uint32_t> iconPixels(const Raster& r)
+// How much of picture pixel p (0 .. square - 1) lies under icon pixel i, on
+// one axis, in units of 1 / iconSide of a picture pixel: picture pixel p spans
+// [p * iconSide, (p + 1) * iconSide) and icon pixel i [i * square, (i + 1) * square).
+long overlap(int p, int i, int square, int iconSide)
 {
-    const Square sq = paintedSquare(r);
-    const int block = sq.side / IconSize;
+    const long low = std::max(static_cast<long>(p) * iconSide, static_cast<long>(i) * square);
+    const long high = std::min(static_cast<long>(p + 1) * iconSide, static_cast<long>(i + 1) * square);
+    return std::max(high - low, 0L);
+}
+
+// The square shrunk to side x side pixels; exact integer weights, so a side
+// that divides the square gives each pixel the plain mean of its block.
+std::vector<std::uint32_t> iconPixels(const Raster& r, const Square& sq, int side)
+{
     std::vector<std::uint32_t> icon;
-    for (int iy = 0; iy < IconSize; ++iy)
-        for (int ix = 0; ix < IconSize; ++ix) {
-            long red = 0, green = 0, blue = 0, painted = 0;
-            for (int y = sq.y + iy * block; y < sq.y + (iy + 1) * block; ++y)
-                for (int x = sq.x + ix * block; x < sq.x + (ix + 1) * block; ++x)
-                    if (const Pixel p = r.at(x, y); p != 0) {
-                        red += (p >> 16) & 0xff;
-                        green += (p >> 8) & 0xff;
-                        blue += p & 0xff;
-                        ++painted;
-                    }
+    icon.reserve(static_cast<std::size_t>(side) * side);
+    const long area = static_cast<long>(sq.side) * sq.side; // an icon pixel's, in the same units
+    for (int iy = 0; iy < side; ++iy)
+        for (int ix = 0; ix < side; ++ix) {
+            long long red = 0, green = 0, blue = 0, painted = 0;
+            for (int py = iy * sq.side / side; py < std::min(sq.side, ((iy + 1) * sq.side + side - 1) / side); ++py) {
+                const long wy = overlap(py, iy, sq.side, side);
+                for (int px = ix * sq.side / side; px < std::min(sq.side, ((ix + 1) * sq.side + side - 1) / side);
+                     ++px) {
+                    const Pixel p = r.at(sq.x + px, sq.y + py);
+                    if (p == 0)
+                        continue;
+                    const long long w = wy * overlap(px, ix, sq.side, side);
+                    red += w * ((p >> 16) & 0xff);
+                    green += w * ((p >> 8) & 0xff);
+                    blue += w * (p & 0xff);
+                    painted += w;
+                }
+            }
             if (painted == 0) {
                 icon.push_back(0);
                 continue;
             }
-            const auto alpha = static_cast<std::uint32_t>(255 * painted / (block * block));
+            const auto alpha = static_cast<std::uint32_t>(255 * painted / area);
             icon.push_back(alpha << 24 | static_cast<std::uint32_t>(red / painted) << 16 |
                            static_cast<std::uint32_t>(green / painted) << 8 |
                            static_cast<std::uint32_t>(blue / painted));
@@ -79,41 +104,71 @@ std::vector<std::uint32_t> iconPixels(const Raster& r)
     return icon;
 }
 
-std::string source(const std::vector<std::uint32_t>& icon)
+std::string source(const Raster& picture, const std::vector<int>& sides)
 {
-    std::string text = "// Made by make_icon at build time.\n#include \"assets/icon.h\"\n\nnamespace arms {\n\n"
-                       "namespace {\nconst std::uint32_t pixels[] = {\n";
+    const Square sq = paintedSquare(picture);
+    std::string text = "// Made by make_icon at build time.\n#include \"assets/icon.h\"\n\nnamespace arms {\n\nnamespace {\n";
+    std::string table = "const IconImage icons[] = {\n";
     char cell[16];
-    for (std::size_t i = 0; i < icon.size(); ++i) {
-        std::snprintf(cell, sizeof cell, "0x%08x,", static_cast<unsigned>(icon[i]));
-        text += cell;
-        text += (i + 1) % 8 == 0 ? "\n" : " ";
+    for (int side : sides) {
+        const std::string name = "pixels" + std::to_string(side);
+        text += "const std::uint32_t " + name + "[] = {\n";
+        const std::vector<std::uint32_t> icon = iconPixels(picture, sq, side);
+        for (std::size_t i = 0; i < icon.size(); ++i) {
+            std::snprintf(cell, sizeof cell, "0x%08x,", static_cast<unsigned>(icon[i]));
+            text += cell;
+            text += (i + 1) % 8 == 0 ? "\n" : " ";
+        }
+        text += "};\n";
+        table += "    {" + std::to_string(side) + ", " + std::to_string(side) + ", " + name + "},\n";
     }
-    text += "};\n} // namespace\n\nconst IconImage ApplicationIcon = {" + std::to_string(IconSize) + ", " +
-            std::to_string(IconSize) + ", pixels};\n\n} // namespace arms\n";
+    text += table + "};\n} // namespace\n\n"
+                    "const std::span<const IconImage> ApplicationIcons(icons);\n\n"
+                    "const IconImage* ApplicationIconOfSide(int side)\n{\n"
+                    "    for (const IconImage& icon : icons)\n"
+                    "        if (icon.width == side)\n"
+                    "            return &icon;\n"
+                    "    return nullptr;\n}\n\n"
+                    "const IconImage& ApplicationIcon = *ApplicationIconOfSide(" +
+            std::to_string(WindowIconSide) + ");\n\n} // namespace arms\n";
     return text;
+}
+
+// The sides asked for, smallest first; nothing when one is not a side.
+std::vector<int> sidesOf(int count, char** args)
+{
+    std::vector<int> sides;
+    for (int k = 0; k < count; ++k) {
+        char* end = nullptr;
+        const long side = std::strtol(args[k], &end, 10);
+        if (*args[k] == '\0' || *end != '\0' || side < 1 || side > CanvasSize)
+            return {};
+        sides.push_back(static_cast<int>(side));
+    }
+    std::sort(sides.begin(), sides.end());
+    sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+    return sides;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_icon OUT.cpp\n");
+    const std::vector<int> sides = argc >= 3 ? sidesOf(argc - 2, argv + 2) : std::vector<int>{};
+    if (std::find(sides.begin(), sides.end(), WindowIconSide) == sides.end()) {
+        std::fprintf(stderr, "usage: make_icon OUT.cpp SIDE... (sides 1 to %d, %d among them)\n", CanvasSize,
+                     WindowIconSide);
         return 2;
     }
     const std::string out = argv[1];
-    RasterCanvas canvas(CanvasSize, CanvasSize);
-    SceneState scene;
-    InitialiseScene(effects::yelvin, scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
-    for (int t = 0; t < Ticks; ++t)
-        ArmTick(effects::yelvin, scene, canvas);
+    Animation animation(effects::yelvin, CanvasSize, CanvasSize);
+    animation.runUntil(Ticks);
 
     // Beside the target, then renamed into place: never half a file.
     const std::string partial = out + ".partial";
     {
         std::ofstream file(partial);
-        file << source(iconPixels(canvas.picture()));
+        file << source(animation.picture(), sides);
         file.close();
         if (!file) {
             std::fprintf(stderr, "make_icon: cannot write %s\n", partial.c_str());

@@ -1,28 +1,33 @@
 #pragma once
-// The display frame: the window a deliverable runs in, its event loop, timer
-// and presentation, on SDL2 (and Xlib for what SDL leaves to it). It builds on
-// the drawing core (canvas/) and the engine (engine/); nothing else in the
-// tree builds on it but the programs.
+// frame/: the display frame, the window a deliverable runs in, its event
+// loop, timer and presentation; one room per platform: the Linux window on
+// SDL2 (sdl/, with x11/ and wayland/ for what SDL leaves to Xlib and the
+// compositor), the Win32 one (win32/) and the browser's (web/), all on the
+// platform-free core/ and, on Linux, process/. The frame builds on the
+// drawing core (canvas/) and the engine (engine/); the programs build on it,
+// and the arms tool, the benchmarks and the tests on core/ and process/.
 //
 // A deliverable is one call:
 //
 //     int main(int argc, char** argv) { return arms::RunProgram(arms::effects::yelvin, argc, argv); }
 //
-// RunProgram answers --help and --version on stdout (program_arguments.h) and
-// otherwise, ignoring its arguments, calls RunWindow (window.h): Form1 full
-// screen, InitialiseScene once it is shown, ArmTick at every 1 ms tick, the
-// picture shown at the display's refresh rate, until a double-click, a close,
-// SIGTERM or SIGINT (status 0) or a fatal error (status 1). With
-// XSCREENSAVER_WINDOW set it draws into that window instead of opening Form1.
+// RunProgram answers -h, --help and --version on stdout (core/program_arguments.h)
+// and otherwise calls RunWindow (window.h) with where its arguments ask it to
+// draw: Form1 full screen, InitialiseScene once it is shown, ArmTick at every
+// 1 ms tick, the picture shown at the display's refresh rate, until a
+// double-click or a close (status 0), SIGTERM or SIGINT (then ended by that
+// signal) or a fatal error (status 1). With --window-id ID, XSCREENSAVER_WINDOW
+// or -root it draws into that window, or the root window, instead of opening
+// Form1.
 // ARMS_STATS=1 in the environment prints how it keeps up, once a second.
 // The handlers run on the one thread that handles the events; the picture
-// is painted and sent on a thread of its own (presentation.h, x11_sender.h,
-// wayland_sender.h).
+// is painted and sent on a thread of its own (core/presentation.h,
+// x11/x11_sender.h, wayland/wayland_sender.h).
 //
-// On Windows, frame/win32/ is the same window on the system's own window,
-// multimedia timer and GDI, sharing the pacing, the presentation and the
-// stats with the SDL one; NAME.scr runs it as a screensaver
-// (win32/screensaver.h).
+// On Windows, win32/ is the same window on the system's own window, a
+// wait-until-deadline sleep (NtDelayExecution at the timer's finest
+// resolution) and GDI, sharing the pacing, the presentation and the stats
+// with the SDL one; NAME.scr runs it as a screensaver (win32/screensaver.h).
 
 #include "engine/engine.h"
 #include "frame/window.h"

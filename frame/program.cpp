@@ -1,14 +1,15 @@
 #include "frame/frame.h"
 
-#include "frame/program_arguments.h"
+#include "frame/core/program_arguments.h"
 
 namespace arms {
 
 int RunProgram(const Effect& effect, int argc, char** argv)
 {
-    if (const std::optional<int> answered = AnswerArguments(effect, argc, argv))
-        return *answered;
-    return RunWindow(effect);
+    const ProgramRequest request = ReadProgramArguments(effect, argc, argv);
+    if (request.exitStatus)
+        return *request.exitStatus;
+    return RunWindow(effect, request.place);
 }
 
 } // namespace arms

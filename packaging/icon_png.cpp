@@ -1,9 +1,11 @@
-// arms_icon_png FILE.png: the application icon the programs carry, as the
-// PNG with an alpha channel that desktop menus show beside their names.
+// arms_icon_png DIR: the application icon the programs carry, in every size
+// it is made in, as the PNGs with an alpha channel that desktop menus and
+// software centres show: DIR/SIDExSIDE/apps/arms.png, a hicolor theme's tree.
 
 #include <png.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -48,27 +50,42 @@ void encode(const arms::IconImage& icon, std::FILE* f)
     png_write_end(png, nullptr);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Written beside the target and renamed into place: never half a file.
+void write(const arms::IconImage& icon, const std::string& path)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: arms_icon_png FILE.png\n");
-        return 2;
-    }
-    const std::string path = argv[1];
     const std::string partial = path + ".partial";
     try {
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(partial.c_str(), "wb"), std::fclose);
         if (!file)
             throw std::runtime_error("cannot open it");
-        encode(arms::ApplicationIcon, file.get());
+        encode(icon, file.get());
         if (std::fclose(file.release()) != 0 || std::rename(partial.c_str(), path.c_str()) != 0)
             throw std::runtime_error("cannot finish it");
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         std::remove(partial.c_str());
-        std::fprintf(stderr, "arms_icon_png: cannot write %s: %s\n", path.c_str(), e.what());
-        return 1;
+        throw;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: arms_icon_png DIR\n");
+        return 2;
+    }
+    for (const arms::IconImage& icon : arms::ApplicationIcons) {
+        const std::string size = std::to_string(icon.width) + "x" + std::to_string(icon.height);
+        const std::filesystem::path folder = std::filesystem::path(argv[1]) / size / "apps";
+        const std::string path = (folder / "arms.png").string();
+        try {
+            std::filesystem::create_directories(folder);
+            write(icon, path);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "arms_icon_png: cannot write %s: %s\n", path.c_str(), e.what());
+            return 1;
+        }
     }
     return 0;
 }

@@ -1,6 +1,5 @@
 // The raster's pixels in the layouts displays keep theirs in.
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -9,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/pixel_layout.h"
+#include "frame/core/pixel_layout.h"
+#include "tests/case_name.h"
 
 namespace arms {
 namespace {
@@ -76,12 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                    4u << 20 | 514u << 10 | 1023u},
         LayoutCase{"30 bits, blue high", {4, 0x000003ff, 0x000ffc00, 0x3ff00000, 0}, 401u << 20 | 802u << 10 | 1023u,
                    0, 1023u << 20 | 514u << 10 | 4u}),
-    [](const testing::TestParamInfo<LayoutCase>& info) {
-        std::string name;
-        for (const char ch : info.param.what)
-            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
+    CaseName<LayoutCase>);
 
 TEST(PixelLayout, LayoutsThatCannotHoldAPixelAreRefused)
 {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,32 +39,112 @@ void ExpectColour(const Op& op, Rgb expected, const std::string& what)
     EXPECT_EQ(op.blue(), expected.blue) << what;
 }
 
-// ---- dorrance ---------------------------------------------------------------
+// ---- the first ticks, effect by effect ------------------------------------
 
-TEST(Dorrance, FirstTickArmsOn640x480MatchTheirTable)
+// A test run for each row of a table, named as TEST(suite, name) names it.
+template <class Row>
+void RegisterForEachRow(const char* name, std::span<const Row> rows, void (*check)(const Row&))
 {
-    const std::vector<TracedArm> arms = ArmsOf(TraceOf(named("dorrance"), 640, 480));
-    struct Row {
+    class RowTest : public ::testing::Test {
+    public:
+        RowTest(void (*check)(const Row&), const Row& row) : check_(check), row_(row) {}
+        void TestBody() override { check_(row_); }
+
+    private:
+        void (*check_)(const Row&);
+        const Row& row_;
+    };
+    for (const Row& row : rows)
+        ::testing::RegisterTest(row.suite, name, nullptr, nullptr, __FILE__, __LINE__,
+                                [check, &row]() -> ::testing::Test* { return new RowTest(check, row); });
+}
+
+// The first tick's five arms on 640 x 480.
+struct FirstTickArms {
+    const char* suite;
+    const char* effect;
+    std::size_t segments;
+    double segmentLength;
+    struct Ends {
         Joint firstJoint;
         Joint tip;
     };
-    const Row table[] = {
-        {{329, 269}, {406, 466}}, {{296, 258}, {134, 391}}, {{296, 222}, {119, 110}},
-        {{329, 211}, {382, 8}},   {{350, 240}, {559, 226}},
+    std::vector<Ends> arms;
+    struct SegmentColour {
+        std::size_t segment; // from 1
+        Rgb colour;          // in every arm
     };
-    ASSERT_EQ(arms.size(), 5u);
-    for (int i = 0; i < 5; ++i) {
+    std::vector<SegmentColour> colours;
+};
+
+const FirstTickArms FirstTicks[] = {
+    // Segments are H / 16 = 30 pixels long.
+    {"Dorrance", "dorrance", 8, 480.0 / 16,
+     {{{329, 269}, {406, 466}}, {{296, 258}, {134, 391}}, {{296, 222}, {119, 110}}, {{329, 211}, {382, 8}},
+      {{350, 240}, {559, 226}}},
+     {}},
+    {"Plessing", "plessing", 18, 480.0 / 36,
+     {{{324, 253}, {397, 471}}, {{309, 248}, {127, 384}}, {{309, 232}, {124, 100}}, {{324, 227}, {392, 6}},
+      {{333, 240}, {560, 237}}},
+     {{1, {134, 128, 164}}, {9, {127, 128, 155}}, {18, {122, 128, 146}}}},
+};
+
+void ExpectFirstTickArms(const FirstTickArms& row)
+{
+    const std::vector<TracedArm> arms = ArmsOf(TraceOf(named(row.effect), 640, 480));
+    ASSERT_EQ(arms.size(), row.arms.size());
+    for (std::size_t i = 0; i < arms.size(); ++i) {
         const std::string arm = "arm " + std::to_string(i + 1);
-        ASSERT_EQ(arms[i].lines.size(), 8u) << arm;
-        ExpectNear(arms[i].lines.front(), table[i].firstJoint, arm + " segment 1");
-        ExpectNear(arms[i].lines.back(), table[i].tip, arm + " segment 8");
+        ASSERT_EQ(arms[i].lines.size(), row.segments) << arm;
+        ExpectNear(arms[i].lines.front(), row.arms[i].firstJoint, arm + " segment 1");
+        ExpectNear(arms[i].lines.back(), row.arms[i].tip, arm + " segment " + std::to_string(row.segments));
         EXPECT_EQ(arms[i].dot.x(), 320) << arm;
         EXPECT_EQ(arms[i].dot.y(), 240) << arm;
+        for (const FirstTickArms::SegmentColour& c : row.colours)
+            ExpectColour(arms[i].lines[c.segment - 1], c.colour, arm + " segment " + std::to_string(c.segment));
     }
-    // Segments are H / 16 = 30 pixels long; arm 5 sets out pointing right.
-    EXPECT_NEAR(std::hypot(arms[0].lines[0].x() - 320, arms[0].lines[0].y() - 240), 30.0, 1e-4);
+    EXPECT_NEAR(std::hypot(arms[0].lines[0].x() - 320, arms[0].lines[0].y() - 240), row.segmentLength, 1e-4);
+    // Arm 5 sets out pointing right.
     EXPECT_NEAR(arms[4].lines[0].y(), 240.0, 0.1);
 }
+
+// The root dots of the first ticks: the very first black and one pixel,
+// every later one as wide as the tip before it.
+struct FirstRootDots {
+    const char* suite;
+    const char* effect;
+    long ticks;
+    std::size_t arms;
+    std::optional<Rgb> firstTickTip; // the colour of the first tick's later root dots
+};
+
+const FirstRootDots RootDots[] = {
+    {"Plessing", "plessing", 3, 15, Rgb{122, 128, 146}},
+    {"Sarnow", "sarnow", 2, 44, std::nullopt},
+};
+
+void ExpectFirstRootDots(const FirstRootDots& row)
+{
+    const std::vector<TracedArm> arms = ArmsOf(TraceOf(named(row.effect), 640, 480, row.ticks));
+    ASSERT_EQ(arms.size(), row.arms);
+    EXPECT_EQ(arms[0].dotWidth, 1);
+    EXPECT_EQ(arms[0].dot.colour(), 0u);
+    for (std::size_t a = 1; a < arms.size(); ++a)
+        EXPECT_EQ(arms[a].dotWidth, 13) << "arm " << a;
+    if (row.firstTickTip)
+        for (std::size_t a = 1; a < 5; ++a)
+            ExpectColour(arms[a].dot, *row.firstTickTip, "first tick, root dot " + std::to_string(a + 1));
+    EXPECT_TRUE(RootDotsCarryTheLastSegment(arms));
+}
+
+const bool Registered = [] {
+    RegisterForEachRow<FirstTickArms>("FirstTickArmsOn640x480MatchTheirTable", FirstTicks, ExpectFirstTickArms);
+    RegisterForEachRow<FirstRootDots>("FirstRootDotIsBlackAndOnePixelLaterOnesCarryTheTip", RootDots,
+                                      ExpectFirstRootDots);
+    return true;
+}();
+
+// ---- dorrance ---------------------------------------------------------------
 
 TEST(Dorrance, OneColourPerTickForEveryDotAndSegment)
 {
@@ -86,44 +168,6 @@ TEST(Dorrance, EachRootDotIsOnePixelInTheColourOfItsOwnArm)
 }
 
 // ---- plessing ---------------------------------------------------------------
-
-TEST(Plessing, FirstTickArmsOn640x480MatchTheirTable)
-{
-    const std::vector<TracedArm> arms = ArmsOf(TraceOf(named("plessing"), 640, 480));
-    struct Row {
-        Joint firstJoint;
-        Joint tip;
-    };
-    const Row table[] = {
-        {{324, 253}, {397, 471}}, {{309, 248}, {127, 384}}, {{309, 232}, {124, 100}},
-        {{324, 227}, {392, 6}},   {{333, 240}, {560, 237}},
-    };
-    ASSERT_EQ(arms.size(), 5u);
-    for (int i = 0; i < 5; ++i) {
-        const std::string arm = "arm " + std::to_string(i + 1);
-        ASSERT_EQ(arms[i].lines.size(), 18u) << arm;
-        ExpectNear(arms[i].lines.front(), table[i].firstJoint, arm + " segment 1");
-        ExpectNear(arms[i].lines.back(), table[i].tip, arm + " segment 18");
-        // The same segment of every arm has the same colour.
-        ExpectColour(arms[i].lines[0], {134, 128, 164}, arm + " segment 1");
-        ExpectColour(arms[i].lines[8], {127, 128, 155}, arm + " segment 9");
-        ExpectColour(arms[i].lines[17], {122, 128, 146}, arm + " segment 18");
-    }
-    EXPECT_NEAR(std::hypot(arms[0].lines[0].x() - 320, arms[0].lines[0].y() - 240), 480.0 / 36, 1e-4);
-}
-
-TEST(Plessing, FirstRootDotIsBlackAndOnePixelLaterOnesCarryTheTip)
-{
-    const std::vector<TracedArm> arms = ArmsOf(TraceOf(named("plessing"), 640, 480, 3));
-    ASSERT_EQ(arms.size(), 15u);
-    EXPECT_EQ(arms[0].dotWidth, 1);
-    EXPECT_EQ(arms[0].dot.colour(), 0u);
-    for (std::size_t a = 1; a < arms.size(); ++a)
-        EXPECT_EQ(arms[a].dotWidth, 13) << "arm " << a;
-    for (std::size_t a = 1; a < 5; ++a)
-        ExpectColour(arms[a].dot, {122, 128, 146}, "first tick, root dot " + std::to_string(a + 1));
-    EXPECT_TRUE(RootDotsCarryTheLastSegment(arms));
-}
 
 TEST(Plessing, LevelsStayInTheirRangesAndGreenSwingsOnlySlowly)
 {
@@ -202,17 +246,6 @@ TEST(Sarnow, FirstTickDrawsBothArmsAtElevenPhases)
         EXPECT_NEAR(t, 0.052 * (pass + 1), 1e-12);
     }
     EXPECT_EQ(scene.Phase, t);
-}
-
-TEST(Sarnow, FirstRootDotIsBlackAndOnePixelLaterOnesCarryTheTip)
-{
-    const std::vector<TracedArm> arms = ArmsOf(TraceOf(named("sarnow"), 640, 480, 2));
-    ASSERT_EQ(arms.size(), 44u);
-    EXPECT_EQ(arms[0].dotWidth, 1);
-    EXPECT_EQ(arms[0].dot.colour(), 0u);
-    for (std::size_t a = 1; a < arms.size(); ++a)
-        EXPECT_EQ(arms[a].dotWidth, 13) << "arm " << a;
-    EXPECT_TRUE(RootDotsCarryTheLastSegment(arms));
 }
 
 // ---- all three ----------------------------------------------------------------

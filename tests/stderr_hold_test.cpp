@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/stderr_hold.h"
+#include "frame/process/stderr_hold.h"
 
 namespace arms {
 namespace {

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "effects/effects.h"
 #include "canvas/raster_canvas.h"
 #include "canvas/tracked_canvas.h"
+#include "tests/case_name.h"
 #include "tools/animation.h"
 
 namespace arms {
@@ -268,6 +271,193 @@ TEST(EachPixelOnce, AClearWritesOnlyWhatWasDrawnAndIsNotCoveredAgain)
     canvas.ClearSurface();
     EXPECT_TRUE(canvas.takeChanged().empty());
     EXPECT_EQ(canvas.picture().pixelsWritten(), afterFirstClear);
+}
+
+// ---- what it reports as changed ----------------------------------------------
+
+constexpr int W = 640;
+constexpr int H = 400;
+
+// The widest (tallest) box of tiles a drawing as wide (tall) as that may
+// give: every tile it touches, at worst one more than its size holds.
+int widestReport(int width) { return Damage::TileWidth * ((width + Damage::TileWidth - 1) / Damage::TileWidth + 1); }
+int tallestReport(int height)
+{
+    return Damage::TileHeight * ((height + Damage::TileHeight - 1) / Damage::TileHeight + 1);
+}
+
+// The box around the tiles marked.
+PixelRect tileBox(const Damage& changed)
+{
+    PixelBounds box;
+    for (const PixelRect& r : changed.bandedRectangles())
+        box.add({r.x, r.y, r.x + r.width, r.y + r.height});
+    return {box.left, box.top, box.right - box.left, box.bottom - box.top};
+}
+
+// Every pixel the operation changed lies in a tile it reports, and the
+// tiles lie in the raster; tiles are reported exactly when a pixel was
+// written.
+Damage expectChangesInside(TrackedCanvas& canvas, const std::function<void(Canvas&)>& operation)
+{
+    canvas.takeChanged();
+    const Raster before = canvas.picture();
+    operation(canvas);
+    const Damage changed = canvas.takeChanged();
+    EXPECT_EQ(changed.empty(), canvas.picture().pixelsWritten() == before.pixelsWritten());
+    const Raster& after = canvas.picture();
+    for (const std::vector<PixelRect>& sent : {changed.rectangles(), changed.bandedRectangles()})
+        for (const PixelRect& r : sent) {
+            EXPECT_GE(r.x, 0);
+            EXPECT_GE(r.y, 0);
+            EXPECT_LE(r.x + r.width, after.width());
+            EXPECT_LE(r.y + r.height, after.height());
+        }
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.at(x, y) != after.at(x, y)) {
+                EXPECT_TRUE(changed.contains(x, y)) << "pixel " << x << "," << y << " changed outside";
+            }
+    EXPECT_TRUE(canvas.takeChanged().empty()) << "the record did not start afresh";
+    return changed;
+}
+
+struct Drawing {
+    std::string what;
+    std::function<void(Canvas&)> operation;
+    int widestExpected; // the widest report allowed; 0: nothing painted, nothing reported
+};
+
+void PrintTo(const Drawing& d, std::ostream* os) { *os << d.what; }
+
+class TrackedDrawing : public ::testing::TestWithParam<Drawing> {};
+
+TEST_P(TrackedDrawing, ReportsWhatChangedAndLittleMore)
+{
+    TrackedCanvas canvas(W, H);
+    const Drawing& d = GetParam();
+    const Damage changed = expectChangesInside(canvas, d.operation);
+    EXPECT_EQ(changed.empty(), d.widestExpected == 0);
+    EXPECT_LE(tileBox(changed).width, std::min(W, widestReport(d.widestExpected)));
+}
+
+const Colour White = PackColour(255, 255, 255);
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, TrackedDrawing,
+    ::testing::Values(
+        Drawing{"dot", [](Canvas& c) { c.DrawDot(10.4f, 20.6f, White); }, 5},
+        Drawing{"wide dot",
+                [](Canvas& c) {
+                    c.SetPenWidth(27);
+                    c.DrawDot(60, 40, White);
+                },
+                27 + 5},
+        Drawing{"line to",
+                [](Canvas& c) {
+                    c.DrawDot(10, 10, White);
+                    c.DrawLineTo(50.5f, 30.25f, White);
+                },
+                40 + 5},
+        Drawing{"wide line between",
+                [](Canvas& c) {
+                    c.SetPenWidth(9);
+                    c.DrawLineBetween(100, 70, 30, 5, White);
+                },
+                70 + 9 + 5},
+        Drawing{"line from far away",
+                [](Canvas& c) { c.DrawLineBetween(-1e30f, 40, 60, 40, White); }, W},
+        Drawing{"line to infinity along x", [](Canvas& c) { c.DrawLineBetween(60, 40, Inf, 40, White); }, W},
+        // No direction in the limit, or no position at all: nothing to paint.
+        Drawing{"line to infinity along both axes", [](Canvas& c) { c.DrawLineBetween(60, 40, Inf, -Inf, White); }, 0},
+        Drawing{"NaN", [](Canvas& c) { c.DrawLineBetween(NaN, 40, 60, 40, White); }, 0},
+        Drawing{"partly off the edge",
+                [](Canvas& c) {
+                    c.SetPenWidth(7);
+                    c.DrawDot(-2, H + 1, White);
+                },
+                5},
+        Drawing{"wholly off the edge", [](Canvas& c) { c.DrawDot(-2, H + 1, White); }, 0}),
+    CaseName<Drawing>);
+
+TEST(TrackedCanvas, NothingDrawnNothingToShow)
+{
+    TrackedCanvas canvas(W, H);
+    EXPECT_TRUE(canvas.takeChanged().empty());
+    canvas.DrawDot(-50, -50, White); // wholly off the raster
+    EXPECT_TRUE(canvas.takeChanged().empty());
+}
+
+TEST(TrackedCanvas, ClearingCoversWhatWasDrawnOnly)
+{
+    TrackedCanvas canvas(W, H);
+    canvas.SetPenWidth(5);
+    canvas.DrawLineBetween(20, 20, 40, 30, White);
+    canvas.takeChanged();
+    // Erasing a small drawing sends a small part, not the whole raster.
+    const Damage cleared = expectChangesInside(canvas, [](Canvas& c) { c.ClearSurface(); });
+    EXPECT_LE(tileBox(cleared).width, widestReport(20 + 5 + 5));
+    EXPECT_LE(tileBox(cleared).height, tallestReport(10 + 5 + 5));
+    // A second clear of the black raster changes nothing.
+    canvas.ClearSurface();
+    EXPECT_TRUE(canvas.takeChanged().empty());
+}
+
+TEST(TrackedCanvas, ClearEveryTickStaysSmall)
+{
+    // The shape of a fresh-frame effect: clear, draw, show, again and again.
+    TrackedCanvas canvas(W, H);
+    for (int tick = 0; tick < 20; ++tick) {
+        const Damage changed = expectChangesInside(canvas, [tick](Canvas& c) {
+            c.ClearSurface();
+            c.SetRetainedDrawing();
+            c.DrawLineBetween(30 + tick, 30, 50 + tick, 40, White);
+        });
+        EXPECT_LE(tileBox(changed).width, widestReport(30));
+    }
+}
+
+TEST(TrackedCanvas, FirstRetainedDrawingErasesWhatWasDrawn)
+{
+    TrackedCanvas canvas(W, H);
+    canvas.SetPenWidth(3);
+    canvas.DrawDot(70, 50, White);
+    const Damage changed = expectChangesInside(canvas, [](Canvas& c) { c.SetRetainedDrawing(); });
+    EXPECT_TRUE(changed.contains(70, 50));
+    EXPECT_TRUE(expectChangesInside(canvas, [](Canvas& c) { c.SetRetainedDrawing(); }).empty());
+}
+
+TEST(TrackedCanvas, AllChangedIsTheWholeRaster)
+{
+    TrackedCanvas canvas(W, H);
+    canvas.markAllChanged();
+    EXPECT_EQ(canvas.takeChanged().rectangles(), (std::vector<PixelRect>{{0, 0, W, H}}));
+}
+
+TEST(TrackedCanvas, ResizeKeepsTheOverlapAndShowsAll)
+{
+    TrackedCanvas canvas(W, H);
+    canvas.DrawDot(10, 10, White);
+    canvas.DrawDot(100, 70, White);
+    canvas.takeChanged();
+    canvas.resize(60, 90);
+    EXPECT_EQ(canvas.takeChanged().rectangles(), (std::vector<PixelRect>{{0, 0, 60, 90}}));
+    EXPECT_EQ(canvas.picture().at(10, 10), ToPixel(White));
+    EXPECT_EQ(canvas.SurfaceWidth(), 60.0f);
+    // What was drawn before the resize still counts for the next clear.
+    const Damage cleared = expectChangesInside(canvas, [](Canvas& c) { c.ClearSurface(); });
+    EXPECT_TRUE(cleared.contains(10, 10));
+}
+
+TEST(TrackedCanvas, AStrokeAcrossTheSurfaceSendsItsPathNotItsBox)
+{
+    TrackedCanvas canvas(1920, 1080);
+    canvas.SetPenWidth(3);
+    const Damage changed = expectChangesInside(canvas, [](Canvas& c) { c.DrawLineBetween(0, 0, 1919, 1079, White); });
+    EXPECT_LT(changed.area(), 1920LL * 1080 / 10);
+    // Erasing it again sends no more than drawing it did.
+    const Damage cleared = expectChangesInside(canvas, [](Canvas& c) { c.ClearSurface(); });
+    EXPECT_LE(cleared.area(), changed.area());
 }
 
 } // namespace

@@ -22,7 +22,7 @@ done
   fail "the installed arms lists: $("$prefix/bin/arms" list 2>&1 | tr '\n' ' ')"
 
 apps=$prefix/share/applications
-[ "$(ls "$apps" | wc -l)" -eq ${#programs[@]} ] || fail "share/applications holds: $(ls "$apps" | tr '\n' ' ')"
+[ "$(ls "$apps"/*.desktop | wc -l)" -eq ${#programs[@]} ] || fail "share/applications holds: $(ls "$apps" | tr '\n' ' ')"
 for p in "${programs[@]}"; do
   entry=$apps/arms-$p.desktop
   [ -f "$entry" ] || { fail "no $entry"; continue; }
@@ -41,13 +41,58 @@ done
 [ "$(sed -n 's/^Comment=//p' "$apps"/*.desktop | sort -u | wc -l)" -eq ${#programs[@]} ] ||
   fail "two programs share a comment"
 
-icon=$prefix/share/icons/hicolor/64x64/apps/arms.png
-if [ -f "$icon" ]; then
-  [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "the icon is not a PNG"
-  # 64 x 64, 8 bits, colour type 6: RGB with alpha.
-  [ "$(od -An -j16 -N10 -tu1 "$icon" | tr -s ' ')" = " 0 0 0 64 0 0 0 64 8 6" ] || fail "the icon is not 64x64 RGBA"
+# The icon in every size desktops and software centres ask for, each a PNG
+# of its folder's size, 8 bits, colour type 6 (RGB with alpha).
+theme=$prefix/share/icons/hicolor
+for side in 16 24 32 48 64 128 256; do
+  [ -f "$theme/${side}x$side/apps/arms.png" ] || fail "no icon of ${side}x$side"
+done
+for icon in "$theme"/*/apps/arms.png; do
+  [ -f "$icon" ] || continue
+  side=${icon#"$theme/"}
+  side=${side%%x*}
+  [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || { fail "$icon is not a PNG"; continue; }
+  [ "$(od -An -j16 -N10 -tu1 "$icon" | tr -s ' ')" = " 0 0 $((side / 256)) $((side % 256)) 0 0 $((side / 256)) $((side % 256)) 8 6" ] ||
+    fail "$icon is not ${side}x$side RGBA"
+done
+
+# The manual pages: each rendered by man without a warning, and saying what
+# the program's --help says (its summary, its options, its exit statuses),
+# arms(1) every usage line of arms help.
+render() { # render PAGE: the page as man shows it, plain text in long lines, one space between words
+  MANROFFOPT='-rLL=250n -rHY=0' LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 "$1" 2>"$prefix.man" | col -bx | tr -s ' '
+  [ ! -s "$prefix.man" ] || fail "man $1 warns: $(cat "$prefix.man")"
+}
+terms() { # terms SECTION: the terms of a headed list of help on stdin
+  awk -v s="$1:" '$0 == s { on = 1; next } on && /^[^ ]/ { exit } on && /^  [^ ]/ { sub(/^  /, ""); sub(/  .*/, ""); print }'
+}
+for p in "${programs[@]}"; do
+  page=$prefix/share/man/man6/$p.6.gz
+  [ -f "$page" ] || { fail "no man page $page"; continue; }
+  gzip -t "$page" || fail "$p.6.gz is not gzip"
+  text=$(render "$page")
+  help=$("$prefix/bin/$p" --help)
+  summary=$(sed -n 2p <<<"$help")
+  grep -qF "$p - ${summary%.}" <<<"$text" || fail "$p.6 NAME is not '$p - ${summary%.}': $(grep -A1 '^NAME' <<<"$text")"
+  for section in Options Environment "Exit status"; do
+    while read -r term; do
+      grep -qE "^ $(sed 's/[][().*+?^$|\\]/\\&/g' <<<"$term")( |\$)" <<<"$text" || fail "$p.6 lacks '$term' of --help's $section"
+    done < <(terms "$section" <<<"$help")
+  done
+  [ -n "$(terms Options <<<"$help")" ] || fail "$p --help lists no options"
+done
+page=$prefix/share/man/man1/arms.1.gz
+if [ -f "$page" ]; then
+  text=$(render "$page")
+  while read -r usage; do
+    grep -qF -- "$usage" <<<"$text" || fail "arms.1 lacks '$usage'"
+  done < <("$prefix/bin/arms" help | sed -n '/^$/q; s/^usage: //; s/^ *//; p' | tr -s ' ')
+  while read -r term; do
+    grep -qF -- "$term" <<<"$text" || fail "arms.1 lacks the option '$term'"
+  done < <("$prefix/bin/arms" help | terms Options)
 else
-  fail "no $icon"
+  fail "no man page $page"
 fi
+rm -f "$prefix.man"
 
 finish "install"

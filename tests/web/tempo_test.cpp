@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "web/tempo.h"
+#include "frame/web/tempo.h"
 
 namespace arms {
 namespace {

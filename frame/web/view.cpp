@@ -1,0 +1,178 @@
+#include "frame/web/view.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "canvas/tracked_canvas.h"
+#include "effects/effects.h"
+#include "frame/web/tempo.h"
+
+using namespace arms;
+
+namespace {
+
+constexpr int MaxSide = 16384;
+
+std::uint32_t rgbaWord(Pixel p)
+{
+    // Bytes R, G, B, A in memory on a little-endian machine, from 0x00RRGGBB.
+    return 0xff000000u | ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
+}
+
+} // namespace
+
+struct ArmsView {
+    ArmsView(const Effect& e, int width, int height)
+        : effect(e), canvas(width, height), tempo(emscripten_get_now())
+    {
+        InitialiseScene(effect, scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
+        canvas.markAllChanged();
+    }
+
+    // One tick; false once a fatal error has ended the program.
+    bool tick()
+    {
+        if (!error.empty())
+            return false;
+        try {
+            ArmTick(effect, scene, canvas);
+        } catch (const FatalError& e) {
+            error = std::string(effect.name) + ": " + e.what();
+            return false;
+        }
+        ++ticks;
+        return true;
+    }
+
+    const Effect& effect;
+    TrackedCanvas canvas;
+    SceneState scene;
+    TickTempo tempo;
+    double ticks = 0;
+    std::string error;
+    PixelRect bounds;
+    std::vector<PixelRect> parts;
+    std::vector<std::uint32_t> rgba;
+};
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int arms_effect_count() { return static_cast<int>(effects::Catalogue().size()); }
+
+EMSCRIPTEN_KEEPALIVE const char* arms_effect_name(int index)
+{
+    const auto all = effects::Catalogue();
+    return index >= 0 && index < static_cast<int>(all.size()) ? all[index]->name : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE ArmsView* arms_view_open(int effect, int width, int height)
+{
+    const auto all = effects::Catalogue();
+    if (effect < 0 || effect >= static_cast<int>(all.size()) || width < 1 || height < 1 || width > MaxSide ||
+        height > MaxSide)
+        return nullptr;
+    try {
+        return new ArmsView(*all[effect], width, height);
+    } catch (const std::bad_alloc&) {
+        return nullptr; // more memory than the browser gives
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void arms_view_close(ArmsView* view) { delete view; }
+
+EMSCRIPTEN_KEEPALIVE int arms_view_run_due(ArmsView* view, double now, double stopAt)
+{
+    const long due = view->tempo.due(now);
+    int ran = 0;
+    while (ran < due && view->tick()) {
+        ++ran;
+        if (emscripten_get_now() >= stopAt)
+            break;
+    }
+    return ran;
+}
+
+EMSCRIPTEN_KEEPALIVE int arms_view_run(ArmsView* view, int count)
+{
+    int ran = 0;
+    while (ran < count && view->tick())
+        ++ran;
+    return ran;
+}
+
+EMSCRIPTEN_KEEPALIVE double arms_view_ticks(const ArmsView* view) { return view->ticks; }
+
+EMSCRIPTEN_KEEPALIVE const char* arms_view_error(const ArmsView* view)
+{
+    return view->error.empty() ? nullptr : view->error.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void arms_view_resize(ArmsView* view, int width, int height)
+{
+    if (width < 1 || height < 1 || width > MaxSide || height > MaxSide)
+        return;
+    if (width == view->canvas.picture().width() && height == view->canvas.picture().height())
+        return;
+    try {
+        view->canvas.resize(width, height);
+    } catch (const std::bad_alloc&) {
+        view->error = std::string(view->effect.name) + ": no memory for a surface of " + std::to_string(width) +
+                      "x" + std::to_string(height) + " pixels";
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE int arms_view_take_changed(ArmsView* view)
+{
+    const Damage changed = view->canvas.takeChanged();
+    if (changed.empty()) {
+        view->parts.clear();
+        return 0;
+    }
+    view->bounds = changed.bounds();
+    view->parts = changed.rectangles();
+    const PixelRect& b = view->bounds;
+    view->rgba.resize(static_cast<std::size_t>(b.width) * b.height);
+    const Raster& picture = view->canvas.picture();
+    for (const PixelRect& part : view->parts)
+        for (int y = part.y; y < part.y + part.height; ++y) {
+            const Pixel* in = picture.row(y) + part.x;
+            std::uint32_t* out = view->rgba.data() + static_cast<std::size_t>(y - b.y) * b.width + (part.x - b.x);
+            for (int x = 0; x < part.width; ++x)
+                out[x] = rgbaWord(in[x]);
+        }
+    return static_cast<int>(view->parts.size());
+}
+
+namespace {
+
+int field(const PixelRect& r, int which)
+{
+    switch (which) {
+    case 0: return r.x;
+    case 1: return r.y;
+    case 2: return r.width;
+    case 3: return r.height;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+EMSCRIPTEN_KEEPALIVE int arms_view_bounds(const ArmsView* view, int which) { return field(view->bounds, which); }
+
+EMSCRIPTEN_KEEPALIVE int arms_view_part(const ArmsView* view, int index, int which)
+{
+    return index >= 0 && index < static_cast<int>(view->parts.size()) ? field(view->parts[index], which) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* arms_view_rgba(const ArmsView* view)
+{
+    return reinterpret_cast<const std::uint8_t*>(view->rgba.data());
+}
+
+} // extern "C"
