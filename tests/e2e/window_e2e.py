@@ -166,8 +166,12 @@ def case_refusals(processes, path):
         ("Wayland asked for, no compositor", clean_env(SDL_VIDEODRIVER="wayland", XDG_RUNTIME_DIR=empty_folder.name,
                                                       WAYLAND_DISPLAY="wayland-5"), 'Wayland display "wayland-5"'),
     ]
-    for what, env, named in table:
-        program = Program(processes, path, env)
+    # Too few file descriptors for the display connection: said so, not that
+    # SDL's driver is not available.
+    table = [(what, env, named, None) for what, env, named in table]
+    table.append(("five file descriptors at most", x.env, "too few file descriptors (the limit is 5)", 5))
+    for what, env, named, files in table:
+        program = Program(processes, path, env, files=files)
         status, took = program.wait_exit()
         lines = program.stderr()
         log(f"{what}: status {status} after {took:.3f} s: {lines}")
