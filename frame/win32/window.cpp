@@ -72,28 +72,6 @@ Function procedure(HMODULE library, const char* name)
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
 
-// A pixel is a pixel on every monitor: the window is never scaled by the
-// desktop. The newest call the system has, down to Vista's.
-void becomeDpiAware()
-{
-    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    using PerMonitorV2 = BOOL(WINAPI*)(HANDLE);
-    if (auto set = procedure<PerMonitorV2>(user32, "SetProcessDpiAwarenessContext")) {
-        const HANDLE perMonitorAwareV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
-        if (set(perMonitorAwareV2))
-            return;
-    }
-    if (const HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
-        using PerMonitor = HRESULT(WINAPI*)(int);
-        if (auto set = procedure<PerMonitor>(shcore, "SetProcessDpiAwareness")) {
-            const int perMonitorAware = 2;
-            if (SUCCEEDED(set(perMonitorAware)))
-                return;
-        }
-    }
-    SetProcessDPIAware();
-}
-
 // Timer1: the window's thread sleeps until each tick's deadline. The sleep
 // is the kernel's own delay rather than a wait on a timer object: under
 // Wine a wait on any object is a round trip through its server, whose
@@ -508,7 +486,6 @@ int runForm(FormWindow& w)
 
 int run(const Effect& effect, Mode mode, HWND host = nullptr)
 {
-    becomeDpiAware();
     FormWindow w(effect, mode);
     w.hwnd = host ? host : createForm(w);
     if (!w.hwnd) {
@@ -567,7 +544,7 @@ std::optional<HWND> windowNumber(const std::string& text)
 
 } // namespace
 
-int RunWindow(const Effect& effect) { return run(effect, Mode::Program); }
+int RunWindow(const Effect& effect, const WindowPlace&) { return run(effect, Mode::Program); }
 
 int RunScreenSaver(const Effect& effect, int argc, char** argv)
 {
