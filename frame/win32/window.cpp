@@ -20,6 +20,7 @@
 #include "frame/core/run_stats.h"
 #include "frame/win32/screensaver.h"
 #include "frame/win32/screensaver_group.h"
+#include "frame/win32/windows_help.h"
 
 namespace arms {
 
@@ -564,6 +565,8 @@ int RunWindow(const Effect& effect, const WindowPlace&) { return run(effect, Mod
 
 int RunScreenSaver(const Effect& effect, int argc, char** argv)
 {
+    if (const std::optional<int> answered = AnswerWindowsHelpOrVersion(effect, argc, argv))
+        return *answered;
     const std::optional<ScreenSaverRequest> request = readRequest(argc, argv);
     const std::string usage = "a screensaver takes /s (run), /p HWND (preview) or /c (settings)";
     if (request && request->letter == 's') {
