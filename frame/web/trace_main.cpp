@@ -4,7 +4,6 @@
 //   node arms.js trace EFFECT --size WxH [--ticks N] [--skip K]
 //   node arms.js bench EFFECT --size WxH [--ticks N] [--skip K] [--present-every P] [--raster native]
 
-#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,20 +25,20 @@ const char* const Usage =
 int trace(const Effect& effect, const Options& options)
 {
     const Size size = options.size();
-    // long is 32 bits wide here.
-    const long ticks = options.number("ticks", 0, LONG_MAX, 1);
-    const long skip = options.number("skip", 0, LONG_MAX - ticks, 0);
-    PrintTrace(effect, size.width, size.height, ticks, skip);
+    const TickCount ticks = options.number("ticks", 0, MaxTicks, 1);
+    const TickCount skip = options.number("skip", 0, MaxTicks, 0);
+    PrintTrace(effect, size.width, size.height, ticks, skip, "arms.js");
     return 0;
 }
 
 int run(const std::vector<std::string>& args)
 {
+    const char* const seeUsage = " ('arms.js --help' shows the usage)";
     if (args.empty())
-        throw UsageError("missing command");
+        throw UsageError(std::string("missing command") + seeUsage);
     const bool tracing = args[0] == "trace";
     if (!tracing && args[0] != "bench")
-        throw UsageError("unknown command '" + args[0] + "'");
+        throw UsageError("unknown command '" + args[0] + "'" + seeUsage);
     const std::vector<std::string> names =
         tracing ? std::vector<std::string>{"size", "ticks", "skip"}
                 : std::vector<std::string>{"size", "ticks", "skip", "present-every", "raster"};
@@ -78,7 +77,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "arms.js: %s\n", e.what());
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "arms.js: %s\n%s", e.what(), Usage);
+        std::fprintf(stderr, "arms.js: %s\n", e.what());
         return 2;
     }
 }

@@ -358,6 +358,16 @@ def loading(site, arms, scratch):
                 fail(f"the canvas of {name} has role {role} and label {label!r}")
         if "gallery" not in page.evaluate("document.title"):
             fail(f"index.html's title does not say it is a gallery: {page.evaluate('document.title')}")
+        # Each program's page says in its title what it shows, in the words of its canvas's label.
+        for name, role, label in labels:
+            page.evaluate(f"fetch('{name}.html').then(r => r.text()).then(t => "
+                          f"window.parsed = new DOMParser().parseFromString(t, 'text/html'))")
+            title = page.evaluate("parsed.title")
+            summary = label.split(": ", 1)[1] if label else ""
+            if not title.startswith(f"{name}: ") or summary[1:] not in title:
+                fail(f"{name}.html's title {title!r} does not name it and what it shows ({summary!r})")
+            if not page.evaluate("!!parsed.querySelector('noscript') && !!parsed.querySelector('link[rel=icon]')"):
+                fail(f"{name}.html has no noscript text or no icon")
 
 
 def lit(image):
