@@ -114,11 +114,21 @@ fi
   fail "bench failed: $(cat "$dir/err")"
 number='[0-9]+'
 grep -Eqx "effect=yelvin size=64x48 raster=native ticks=50 wall_ns_per_tick=$number cpu_ns_per_tick=$number \
-frames=10 pixels_written=$number pixels_changed=$number limit_ns_per_tick=$number" "$dir/bench" ||
+frames=10 pixels_written=$number pixels_changed=$number limit_ns_per_tick=$number shapes_painted=$number \
+rows_painted=$number" "$dir/bench" ||
   fail "bench printed: $(cat "$dir/bench")"
 [ "$(wc -l <"$dir/bench")" -eq 1 ] && [ ! -s "$dir/err" ] || fail "bench printed more than its line"
 changed() { "$arms" bench "$@" | sed -n 's/.* pixels_changed=\([0-9]*\) .*/\1/p'; }
 [ "$(changed plessing --size 64x48 --ticks 40)" -gt 0 ] || fail "bench saw no pixel change"
+# Every row painted wrote a pixel; the counts are the window's canvas's,
+# whichever canvas was measured.
+key() { sed -n "s/.* $1=\([0-9]*\).*/\1/p" <<<"$2"; }
+native=$("$arms" bench plessing --size 64x48 --ticks 40)
+cairo=$("$arms" bench plessing --size 64x48 --ticks 40 --raster cairo)
+[ "$(key shapes_painted "$native")" -gt 0 ] && [ "$(key rows_painted "$native")" -gt 0 ] &&
+  [ "$(key rows_painted "$native")" -le "$(key pixels_written "$native")" ] || fail "bench counted: $native"
+[ "$(key shapes_painted "$cairo")" = "$(key shapes_painted "$native")" ] &&
+  [ "$(key rows_painted "$cairo")" = "$(key rows_painted "$native")" ] || fail "bench --raster cairo counted: $cairo"
 expect_usage_error "bench: unknown raster" bench yelvin --size 64x48 --raster paint
 expect_usage_error "bench: no ticks" bench yelvin --size 64x48 --ticks 0
 expect_usage_error "bench: presenting never" bench yelvin --size 64x48 --present-every 0
