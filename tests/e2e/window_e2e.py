@@ -679,9 +679,12 @@ def case_wayland_damage(processes, path):
     # The pointer off the compositor's output, which would draw it in.
     x.run("xdotool", "mousemove", str(SCREEN[0] - 1), str(SCREEN[1] - 1))
     program = Program(processes, path, dict(weston.env, ARMS_STATS="1", WAYLAND_DEBUG="1"), ["sweep"])
+    started = time.monotonic()
     poll("the arms to stop", lambda: check(program.running(), f"ended: {program.stderr()[-3:]}") or
          (program.stats() and phases(program)[-1] > 1600), timeout=HANG * 4)
-    time.sleep(0.5)
+    # The program's pointer, which the compositor draws where it last saw the
+    # mouse, is hidden after 3 s at rest.
+    time.sleep(max(0.5, started + 4 - time.monotonic()))
     shot = Shot(x, weston.output)
     commits, damage = {}, {}
     for line in program.stderr():
