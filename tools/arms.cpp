@@ -1,11 +1,14 @@
 // arms: the headless tool. Lists the effects, traces their canvas operations,
-// renders, measures and records them, with no display.
+// renders, measures and records them, with no display. The ports build it
+// trace-only (ARMS_TRACE_ONLY): arms.exe on Windows and arms.js for node,
+// from the engine and effects built for the browser, list and trace alone.
 //
 // tools/ builds on the drawing core, the engine, the effects and the frame's
 // standard streams (frame/process/), with libpng, Cairo and CLI11; never on
 // a window system.
 // Every command drives its effect through the one runner, animation.h.
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <exception>
@@ -18,12 +21,13 @@
 
 #include "arms_version.h"
 #include "effects/effects.h"
+#ifndef __EMSCRIPTEN__
 #include "frame/process/standard_streams.h"
+#endif
 #include "tools/options.h"
 #include "tools/standard_output.h"
 #include "tools/trace.h"
-// The Windows build lists and traces only (ARMS_TRACE_ONLY): pictures,
-// clips and measurements stay on Linux.
+// Pictures, clips and measurements stay on Linux.
 #ifndef ARMS_TRACE_ONLY
 #include "tools/bench.h"
 #include "tools/gallery.h"
@@ -35,8 +39,15 @@ namespace {
 
 using namespace arms;
 
-// Where long has 32 bits (Windows), as far as it goes.
-constexpr long MaxTicks = sizeof(long) >= 8 ? 1'000'000'000'000L : LONG_MAX;
+// The name usage lines and messages give the tool.
+#ifdef __EMSCRIPTEN__
+constexpr const char* ToolName = "arms.js";
+#else
+constexpr const char* ToolName = "arms";
+#endif
+
+// Where long has 32 bits (Windows, the browser), as far as it goes.
+constexpr long MaxTicks = std::min<long long>(1'000'000'000'000LL, LONG_MAX);
 
 // What a command is handed: the effect it names, if it takes one, and its options.
 struct Request {
@@ -59,7 +70,8 @@ int trace(const Request& r)
 {
     const Size size = r.options.size();
     const long ticks = r.options.number("ticks", 0, MaxTicks, 1);
-    const long skip = r.options.number("skip", 0, MaxTicks, 0);
+    // The ticks skipped and traced, added up, still fit in a long.
+    const long skip = r.options.number("skip", 0, MaxTicks - ticks, 0);
     PrintTrace(*r.effect, size.width, size.height, ticks, skip);
     return 0;
 }
@@ -105,7 +117,7 @@ const Command Commands[] = {
 
 std::string usageOf(const Command& c)
 {
-    return std::string("arms ") + c.name + (*c.arguments ? " " : "") + c.arguments + "\n";
+    return std::string(ToolName) + " " + c.name + (*c.arguments ? " " : "") + c.arguments + "\n";
 }
 
 void printUsage()
@@ -115,7 +127,7 @@ void printUsage()
         std::printf("%s%s", lead, usageOf(c).c_str());
         lead = "       ";
     }
-    std::printf("%sarms help [COMMAND]\n%sarms --version\n", lead, lead);
+    std::printf("%s%s help [COMMAND]\n%s%s --version\n", lead, ToolName, lead, ToolName);
 }
 
 const Command& commandNamed(const std::string& name)
@@ -123,7 +135,7 @@ const Command& commandNamed(const std::string& name)
     for (const Command& c : Commands)
         if (name == c.name)
             return c;
-    throw UsageError("unknown command '" + name + "' ('arms help' lists them)");
+    throw UsageError("unknown command '" + name + "' ('" + ToolName + " help' lists them)");
 }
 
 int help(const std::vector<std::string>& args)
@@ -140,8 +152,8 @@ int help(const std::vector<std::string>& args)
 int run(const std::vector<std::string>& args)
 {
     if (args.empty())
-        throw UsageError("missing command ('arms help' lists them)");
-    if (args[0] == "help" || args[0] == "--help")
+        throw UsageError(std::string("missing command ('") + ToolName + " help' lists them)");
+    if (args[0] == "help" || args[0] == "--help" || args[0] == "-h")
         return help(args);
     if (args[0] == "--version") {
         std::printf("arms %s\n", ArmsVersion);
@@ -157,7 +169,7 @@ int run(const std::vector<std::string>& args)
     if (command.takesEffect) {
         effect = effects::Find(options.effectName());
         if (!effect)
-            throw UsageError("unknown effect '" + options.effectName() + "' ('arms list' shows them)");
+            throw UsageError("unknown effect '" + options.effectName() + "' ('" + ToolName + " list' shows them)");
     }
     return command.run({effect, options});
 }
@@ -166,8 +178,10 @@ int run(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+#ifndef __EMSCRIPTEN__ // under node the module's descriptors 0, 1 and 2 are always its streams
     if (!OpenStandardStreams())
         return 1;
+#endif
 #ifdef _WIN32
     // The trace byte for byte: no \r before each \n.
     _setmode(_fileno(stdout), _O_BINARY);
@@ -179,14 +193,14 @@ int main(int argc, char** argv)
     } catch (const BrokenPipe&) {
         return EndAtBrokenPipe();
     } catch (const StdoutError& e) {
-        std::fprintf(stderr, "arms: %s\n", e.what());
+        std::fprintf(stderr, "%s: %s\n", ToolName, e.what());
         return 1;
     } catch (const FatalError& e) {
         std::fflush(stdout);
-        std::fprintf(stderr, "arms: %s\n", e.what());
+        std::fprintf(stderr, "%s: %s\n", ToolName, e.what());
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "arms: %s\n", e.what());
+        std::fprintf(stderr, "%s: %s\n", ToolName, e.what());
         return 2;
     }
 }
