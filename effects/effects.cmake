@@ -36,4 +36,5 @@ foreach(row IN LISTS ARMS_EFFECT_TABLE)
 endforeach()
 
 set(ARMS_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/effect_list.h.in ${ARMS_GENERATED_DIR}/effects/effect_list.h @ONLY)
+# The list as a header, to the effects' libraries alone (effects/CMakeLists.txt).
+configure_file(${CMAKE_CURRENT_LIST_DIR}/effect_list.h.in ${ARMS_GENERATED_DIR}/effect_list/effects/effect_list.h @ONLY)
