@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/sdl/display.h"
+#include "frame/sdl/senders.h"
 #include "frame/process/end_signals.h"
 #include "frame/x11/host_window.h"
 #include "frame/core/pacing.h"
@@ -14,9 +15,7 @@
 #include "frame/core/run_stats.h"
 #include "frame/process/standard_streams.h"
 #include "frame/process/stderr_hold.h"
-#include "frame/wayland/wayland_sender.h"
 #include "frame/wayland/wayland_window.h"
-#include "frame/x11/x11_sender.h"
 
 namespace arms {
 
@@ -235,19 +234,12 @@ int RunWindow(const Effect& effect)
         // A screensaver host lends an X window; elsewhere there is none.
         const std::optional<unsigned long> host = OnWayland() ? std::nullopt : HostWindowId();
         WindowHandle window = host ? BorrowHostWindow(*host) : CreateFormWindow();
-        // On Wayland the program's own buffers; elsewhere the presenter,
-        // made now so that a window it cannot draw on is never shown.
-        std::unique_ptr<FrameSender> sender = MakeWaylandSender(window.get());
-        std::unique_ptr<Presenter> presenter = sender ? nullptr : std::make_unique<Presenter>(window.get());
+        std::unique_ptr<FrameSender> sender = MakeSender(window.get());
         // A borrowed window is the host's to show.
         if (!host && !ShowFormWindow(window.get()))
             return 0; // ended while the window manager was slow to show it
         // What the desktop made of the window once shown is its client area.
         SDL_PumpEvents();
-        if (!sender)
-            sender = MakeX11Sender(window.get());
-        if (!sender)
-            sender = std::move(presenter);
         const PixelSize size = sender->surfaceSize();
         libraryNotes.reset();
         EventCycle cycle(effect, window.get(), host.has_value(), std::move(sender), size);

@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "frame/sdl/window_system.h"
+#include "frame/x11/x11_error_trap.h"
 
 namespace arms {
 
@@ -47,38 +49,12 @@ std::optional<unsigned long> parseWindowId(std::string_view text)
     return id;
 }
 
-// Xlib reports failed requests to one handler for the whole process.
-struct ErrorCatch {
-    Display* display = nullptr;
-    unsigned long window = 0;
-    unsigned char lastError = Success;
-    XErrorHandler previous = nullptr;
-};
-
-ErrorCatch probing;
-ErrorCatch borrowed;
-
-extern "C" int catchProbeError(Display* display, XErrorEvent* error)
-{
-    if (display == probing.display) {
-        probing.lastError = error->error_code;
-        return 0;
-    }
-    return probing.previous(display, error);
-}
-
-extern "C" int catchBorrowedError(Display* display, XErrorEvent* error)
-{
-    // The host may take its window away at any moment; what failed on it
-    // meanwhile does not matter, the DestroyNotify that follows ends the
-    // program. Anything else goes where it went before (SDL, then Xlib's
-    // message and exit).
-    if (display == borrowed.display && error->resourceid == borrowed.window) {
-        borrowed.lastError = error->error_code;
-        return 0;
-    }
-    return borrowed.previous(display, error);
-}
+// The borrowed window, and what failed on it: the host may take its window
+// away at any moment; what failed on it meanwhile does not matter, the
+// DestroyNotify that follows ends the program. Anything else goes where it
+// went before (SDL, then Xlib's message and exit).
+unsigned long borrowedWindow = 0;
+std::optional<X11ErrorTrap> borrowedErrors;
 
 // Asks the server about the window on a connection of its own: SDL would
 // take the attributes of a window that does not exist for real ones.
@@ -87,15 +63,16 @@ void requireDrawableWindow(unsigned long id)
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         throw DisplayError("cannot open " + DisplayDescription() + " to look for the window " + named(id));
-    probing.display = display;
-    probing.lastError = Success;
-    probing.previous = XSetErrorHandler(catchProbeError);
     XWindowAttributes attributes;
-    const Status found = XGetWindowAttributes(display, id, &attributes);
-    XSetErrorHandler(probing.previous);
+    Status found = 0;
+    long errors = 0;
+    {
+        const X11ErrorTrap trap(display);
+        found = XGetWindowAttributes(display, id, &attributes);
+        errors = trap.count();
+    }
     XCloseDisplay(display);
-    probing.display = nullptr;
-    if (!found || probing.lastError != Success)
+    if (!found || errors > 0)
         throw DisplayError(std::string(HostVariable) + " names the window " + named(id) + ", which is not on " +
                            DisplayDescription());
     if (attributes.c_class == InputOnly)
@@ -107,17 +84,17 @@ void requireDrawableWindow(unsigned long id)
 // (SDL asks for none on a window it did not create).
 void selectInput(Display* display, unsigned long id)
 {
-    borrowed.lastError = Success;
+    long errors = borrowedErrors->count();
     XSelectInput(display, id, WatchedEvents | ButtonEvents);
     XSync(display, False);
-    if (borrowed.lastError == BadAccess) {
+    if (borrowedErrors->count() != errors && borrowedErrors->lastError() == BadAccess) {
         // Another client holds the button presses: the program runs on
         // without the double-click.
-        borrowed.lastError = Success;
+        errors = borrowedErrors->count();
         XSelectInput(display, id, WatchedEvents);
         XSync(display, False);
     }
-    if (borrowed.lastError != Success)
+    if (borrowedErrors->count() != errors)
         throw DisplayError("the window " + named(id) + " went away while being set up");
 }
 
@@ -145,10 +122,9 @@ WindowHandle BorrowHostWindow(unsigned long id)
     const std::optional<SDL_SysWMinfo> info = WindowSystemInfo(window.get(), SDL_SYSWM_X11);
     if (!info)
         throw DisplayError(std::string(HostVariable) + " names an X window, but SDL is not on X11");
-    borrowed.display = info->info.x11.display;
-    borrowed.window = id;
-    borrowed.previous = XSetErrorHandler(catchBorrowedError);
-    selectInput(borrowed.display, id);
+    borrowedWindow = id;
+    borrowedErrors.emplace(info->info.x11.display, id);
+    selectInput(info->info.x11.display, id);
     // The X events themselves, for the DestroyNotify SDL does not pass on.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return window;
@@ -159,7 +135,7 @@ bool HostWindowDestroyed(const SDL_Event& event)
     if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11)
         return false;
     const XEvent& x = event.syswm.msg->msg.x11.event;
-    return x.type == DestroyNotify && x.xdestroywindow.window == borrowed.window;
+    return x.type == DestroyNotify && x.xdestroywindow.window == borrowedWindow;
 }
 
 } // namespace arms
