@@ -10,7 +10,8 @@ foreach(effect IN LISTS ARMS_EFFECTS)
 endforeach()
 
 # README.txt, its sentence naming the effects made from their list and
-# wrapped as the rest of the text is.
+# wrapped as the rest of the text is (its lines joined as Windows ends them:
+# NEWLINE_STYLE turns the template's lines only).
 set(names ${ARMS_EFFECTS})
 list(POP_BACK names last)
 list(JOIN names ", " listed)
@@ -22,7 +23,7 @@ foreach(word IN LISTS words)
   if(line STREQUAL "")
     set(line "${word}")
   elseif(length GREATER 76)
-    string(APPEND ARMS_EFFECTS_SENTENCE "${line}\n")
+    string(APPEND ARMS_EFFECTS_SENTENCE "${line}\r\n")
     set(line "${word}")
   else()
     string(APPEND line " ${word}")
