@@ -1,7 +1,8 @@
 // arms: the headless tool. Lists the effects, traces their canvas operations,
 // renders, measures and records them, with no display. The ports build it
-// trace-only (ARMS_TRACE_ONLY): arms.exe on Windows and arms.js for node,
-// from the engine and effects built for the browser, list and trace alone.
+// with fewer commands: on Windows (ARMS_TRACE_ONLY) it lists and traces; for
+// node (arms.js), from the engine and effects built for the browser, it
+// lists, traces and measures.
 //
 // tools/ builds on the drawing core, the engine, the effects and the frame's
 // standard streams (frame/process/), with libpng, Cairo and CLI11; never on
@@ -21,30 +22,27 @@
 
 #include "arms_version.h"
 #include "effects/effects.h"
-#ifndef __EMSCRIPTEN__
 #include "frame/process/standard_streams.h"
-#endif
 #include "tools/options.h"
 #include "tools/standard_output.h"
 #include "tools/trace.h"
-// Pictures, clips and measurements stay on Linux.
-#ifndef ARMS_TRACE_ONLY
+#include "tools/usage.h"
+// Pictures, clips and the screensaver list stay on Linux; the browser's
+// build measures too.
+#if !defined(ARMS_TRACE_ONLY) || defined(__EMSCRIPTEN__)
+#define ARMS_BENCH
 #include "tools/bench.h"
+#endif
+#ifndef ARMS_TRACE_ONLY
 #include "tools/gallery.h"
 #include "tools/record.h"
 #include "tools/render.h"
+#include "tools/xscreensaver.h"
 #endif
 
 namespace {
 
 using namespace arms;
-
-// The name usage lines and messages give the tool.
-#ifdef __EMSCRIPTEN__
-constexpr const char* ToolName = "arms.js";
-#else
-constexpr const char* ToolName = "arms";
-#endif
 
 // Where long has 32 bits (Windows, the browser), as far as it goes.
 constexpr long MaxTicks = std::min<long long>(1'000'000'000'000LL, LONG_MAX);
@@ -87,47 +85,58 @@ int render(const Request& r)
     return 0;
 }
 
-int bench(const Request& r) { return Bench(*r.effect, r.options); }
-
 int record(const Request& r) { return Record(*r.effect, r.options); }
+
+int xscreensaver(const Request& r) { return XScreenSaver(r.options); }
 #endif
 
+#ifdef ARMS_BENCH
+int bench(const Request& r) { return Bench(*r.effect, r.options); }
+#endif
+
+// What each command runs; what it says of itself is in usage.h.
 struct Command {
     const char* name;
-    const char* arguments; // as the usage shows them
     bool takesEffect;
     std::vector<std::string> options;
+    std::vector<std::string> flags; // the options among them that take no value
     int (*run)(const Request&);
 };
 
 const Command Commands[] = {
-    {"list", "", false, {}, list},
+    {"list", false, {}, {}, list},
 #ifndef ARMS_TRACE_ONLY
-    {"gallery", "--out DIR [--size WxH]", false, {"out", "size"}, gallery},
-    {"record", "EFFECT --size WxH --seconds S [--fps F] --out FILE", true, {"size", "seconds", "fps", "out"}, record},
+    {"gallery", false, {"out", "size"}, {}, gallery},
+    {"record", true, {"size", "seconds", "fps", "out"}, {}, record},
 #endif
-    {"trace", "EFFECT --size WxH [--ticks N] [--skip K]", true, {"size", "ticks", "skip"}, trace},
+    {"trace", true, {"size", "ticks", "skip"}, {}, trace},
 #ifndef ARMS_TRACE_ONLY
-    {"render", "EFFECT --size WxH --ticks N [--skip K] --out FILE.png", true, {"size", "ticks", "skip", "out"},
-     render},
-    {"bench", "EFFECT --size WxH [--ticks N] [--skip K] [--present-every P] [--raster native|cairo]", true,
-     {"size", "ticks", "skip", "present-every", "raster"}, bench},
+    {"render", true, {"size", "ticks", "skip", "out"}, {}, render},
+#endif
+#ifdef ARMS_BENCH
+    {"bench", true, {"size", "ticks", "skip", "present-every", "raster"}, {}, bench},
+#endif
+#ifndef ARMS_TRACE_ONLY
+    {"xscreensaver", false, {"remove", "defaults"}, {"remove"}, xscreensaver},
 #endif
 };
 
-std::string usageOf(const Command& c)
+const CommandUsage& usageOf(const char* name)
 {
-    return std::string(ToolName) + " " + c.name + (*c.arguments ? " " : "") + c.arguments + "\n";
+    const CommandUsage* usage = FindCommandUsage(name);
+    if (!usage)
+        throw std::logic_error(std::string("no usage for the command ") + name);
+    return *usage;
 }
 
 void printUsage()
 {
-    const char* lead = "usage: ";
-    for (const Command& c : Commands) {
-        std::printf("%s%s", lead, usageOf(c).c_str());
-        lead = "       ";
-    }
-    std::printf("%s%s help [COMMAND]\n%s%s --version\n", lead, ToolName, lead, ToolName);
+    std::vector<const char*> available;
+    for (const Command& c : Commands)
+        available.push_back(c.name);
+    available.push_back("help");
+    available.push_back("--version");
+    std::fputs(ToolUsage(available).c_str(), stdout);
 }
 
 const Command& commandNamed(const std::string& name)
@@ -143,7 +152,7 @@ int help(const std::vector<std::string>& args)
     if (args.size() > 2)
         throw UsageError("unexpected argument '" + args[2] + "'");
     if (args.size() == 2)
-        std::printf("usage: %s", usageOf(commandNamed(args[1])).c_str());
+        std::fputs(CommandHelp(usageOf(commandNamed(args[1]).name)).c_str(), stdout);
     else
         printUsage();
     return 0;
@@ -160,9 +169,9 @@ int run(const std::vector<std::string>& args)
         return 0;
     }
     const Command& command = commandNamed(args[0]);
-    const Options options({args.begin() + 1, args.end()}, command.options, command.takesEffect);
+    const Options options({args.begin() + 1, args.end()}, command.options, command.takesEffect, command.flags);
     if (options.helpWanted()) {
-        std::printf("usage: %s", usageOf(command).c_str());
+        std::fputs(CommandHelp(usageOf(command.name)).c_str(), stdout);
         return 0;
     }
     const Effect* effect = nullptr;
@@ -178,10 +187,8 @@ int run(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
-#ifndef __EMSCRIPTEN__ // under node the module's descriptors 0, 1 and 2 are always its streams
     if (!OpenStandardStreams())
         return 1;
-#endif
 #ifdef _WIN32
     // The trace byte for byte: no \r before each \n.
     _setmode(_fileno(stdout), _O_BINARY);

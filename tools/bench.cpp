@@ -6,11 +6,15 @@
 // is presented every P ticks as the window would be at 60 Hz. The changed
 // pixels are counted in a second, untimed run of the same ticks on the
 // native canvas, whichever canvas was measured.
+//
+// arms.js under node measures the same way, on the WebAssembly build of the
+// native canvas; it has no Cairo.
 
 #include "tools/bench.h"
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -18,9 +22,15 @@
 #include <string>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include "canvas/tracked_canvas.h"
 #include "tools/animation.h"
+#ifndef __EMSCRIPTEN__
 #include "bench/cairo_canvas.h"
+#endif
 
 namespace arms {
 
@@ -69,6 +79,7 @@ private:
     TrackedCanvas canvas_;
 };
 
+#ifndef __EMSCRIPTEN__
 class CairoTarget : public Target {
 public:
     CairoTarget(int w, int h) : canvas_(w, h) {}
@@ -81,21 +92,35 @@ public:
 private:
     CairoCanvas canvas_;
 };
+#endif
+
+#ifdef __EMSCRIPTEN__
+// The CPU time node's process has taken, in nanoseconds: its clocks have
+// no CPU time of their own.
+EM_JS(double, processCpuNanos, (), {
+    const used = process.cpuUsage();
+    return (used.user + used.system) * 1000;
+});
+#endif
 
 struct Clock {
     std::chrono::steady_clock::time_point wall;
-    timespec cpu;
+    long long cpu; // nanoseconds of the process's CPU time
 
     static Clock now()
     {
         Clock c;
         c.wall = std::chrono::steady_clock::now();
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c.cpu);
+#ifdef __EMSCRIPTEN__
+        c.cpu = static_cast<long long>(processCpuNanos());
+#else
+        timespec cpu;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        c.cpu = cpu.tv_sec * 1'000'000'000LL + cpu.tv_nsec;
+#endif
         return c;
     }
 };
-
-long long nanos(const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
 
 struct Spent {
     long long wall = 0;
@@ -104,7 +129,7 @@ struct Spent {
     void add(const Clock& from, const Clock& to)
     {
         wall += std::chrono::duration_cast<std::chrono::nanoseconds>(to.wall - from.wall).count();
-        cpu += nanos(to.cpu) - nanos(from.cpu);
+        cpu += to.cpu - from.cpu;
     }
 };
 
@@ -155,9 +180,13 @@ std::unique_ptr<Target> makeTarget(const std::string& raster, int w, int h)
 {
     if (raster == "native")
         return std::make_unique<NativeTarget>(w, h);
+#ifdef __EMSCRIPTEN__
+    throw UsageError("--raster takes native here (no Cairo in this build), not '" + raster + "'");
+#else
     if (raster == "cairo")
         return std::make_unique<CairoTarget>(w, h);
     throw UsageError("--raster takes native or cairo, not '" + raster + "'");
+#endif
 }
 
 } // namespace
@@ -166,7 +195,8 @@ int Bench(const Effect& effect, const Options& options)
 {
     const Size size = options.size();
     const long ticks = options.number("ticks", 1, 100'000'000, 2000);
-    const long skip = options.number("skip", 0, 1'000'000'000'000L, 0);
+    // Where long has 32 bits (the browser), as far as it goes.
+    const long skip = options.number("skip", 0, static_cast<long>(std::min<long long>(1'000'000'000'000LL, LONG_MAX)), 0);
     const long presentEvery = options.number("present-every", 1, 1'000'000, TicksPerFrame);
     const std::string raster = options.has("raster") ? options.text("raster") : "native";
 

@@ -221,18 +221,18 @@ int EventCycle::fatal(const FatalError& error)
 
 } // namespace
 
-int RunWindow(const Effect& effect)
+namespace {
+
+int runWindow(const Effect& effect, const WindowPlace& place)
 {
-    if (!OpenStandardStreams())
-        return 1;
-    InstallEndSignals();
     try {
         // Until the window shows, the display libraries' notes stay off the
         // terminal; the program's own lines come after.
         std::optional<StderrHold> libraryNotes(std::in_place);
         DisplaySession session(effect.name, *libraryNotes);
-        // A screensaver host lends an X window; elsewhere there is none.
-        const std::optional<unsigned long> host = OnWayland() ? std::nullopt : HostWindowId();
+        // A screensaver host lends an X window, or the root window is asked
+        // for; elsewhere there is none.
+        const std::optional<LentWindow> host = OnWayland() ? std::nullopt : FindLentWindow(place);
         WindowHandle window = host ? BorrowHostWindow(*host) : CreateFormWindow();
         std::unique_ptr<FrameSender> sender = MakeSender(window.get());
         // A borrowed window is the host's to show.
@@ -249,6 +249,21 @@ int RunWindow(const Effect& effect)
         std::fprintf(stderr, "%s: %s\n", effect.name, e.what());
         return 1;
     }
+}
+
+} // namespace
+
+int RunWindow(const Effect& effect, const WindowPlace& place)
+{
+    if (!OpenStandardStreams())
+        return 1;
+    InstallEndSignals();
+    const int status = runWindow(effect, place);
+    // The window and the display released: a host that sent the signal sees
+    // the program killed by it.
+    if (status == 0 && RequestedEndSignal() != 0)
+        EndBySignal(RequestedEndSignal());
+    return status;
 }
 
 } // namespace arms

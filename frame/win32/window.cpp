@@ -544,7 +544,7 @@ std::optional<HWND> windowNumber(const std::string& text)
 
 } // namespace
 
-int RunWindow(const Effect& effect) { return run(effect, Mode::Program); }
+int RunWindow(const Effect& effect, const WindowPlace&) { return run(effect, Mode::Program); }
 
 int RunScreenSaver(const Effect& effect, int argc, char** argv)
 {

@@ -161,18 +161,20 @@ def full(site, arms, scratch):
         page = b.open(site_url(site, "water.html"), 640, 480)
         if not started(page, "water.html"):
             return
+        # Every click and tap above the controls, which show at the bottom
+        # once the pointer moves.
 
         def full_screen_becomes(wanted):
             return page.wait_for(f"!!document.fullscreenElement === {'true' if wanted else 'false'}", 10)
 
         steps = [("a double-click", lambda: page.double_click(320, 240), True),
                  ("a second double-click", lambda: page.double_click(100, 100), False),
-                 ("a double-click again", lambda: page.double_click(500, 400), True),
+                 ("a double-click again", lambda: page.double_click(500, 150), True),
                  ("Esc", lambda: page.press("Escape", 27), False),
                  ("F", lambda: page.press("f", 70, "KeyF"), True),
                  ("F again", lambda: page.press("f", 70, "KeyF"), False),
                  ("a double tap", lambda: page.double_tap(300, 200), True),
-                 ("a second double tap", lambda: page.double_tap(200, 300), False)]
+                 ("a second double tap", lambda: page.double_tap(200, 250), False)]
         for what, act, wanted in steps:
             act()
             if not full_screen_becomes(wanted):
