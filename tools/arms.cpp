@@ -1,6 +1,6 @@
 // arms: the headless tool. Lists the effects, traces their canvas operations,
 // renders, measures and records them, with no display. The ports build it
-// with fewer commands: on Windows (ARMS_TRACE_ONLY) it lists and traces; for
+// with fewer commands (ARMS_TRACE_ONLY): on Windows it lists and traces; for
 // node (arms.js), from the engine and effects built for the browser, it
 // lists, traces and measures.
 //
@@ -9,10 +9,9 @@
 // a window system.
 // Every command drives its effect through the one runner, animation.h.
 
-#include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 #ifdef _WIN32
@@ -23,6 +22,7 @@
 #include "arms_version.h"
 #include "effects/effects.h"
 #include "frame/process/standard_streams.h"
+#include "tools/animation.h"
 #include "tools/options.h"
 #include "tools/standard_output.h"
 #include "tools/trace.h"
@@ -37,15 +37,13 @@
 #include "tools/gallery.h"
 #include "tools/record.h"
 #include "tools/render.h"
+#include "tools/signal_cleanup.h"
 #include "tools/xscreensaver.h"
 #endif
 
 namespace {
 
 using namespace arms;
-
-// Where long has 32 bits (Windows, the browser), as far as it goes.
-constexpr long MaxTicks = std::min<long long>(1'000'000'000'000LL, LONG_MAX);
 
 // What a command is handed: the effect it names, if it takes one, and its options.
 struct Request {
@@ -67,9 +65,8 @@ int gallery(const Request& r) { return Gallery(r.options); }
 int trace(const Request& r)
 {
     const Size size = r.options.size();
-    const long ticks = r.options.number("ticks", 0, MaxTicks, 1);
-    // The ticks skipped and traced, added up, still fit in a long.
-    const long skip = r.options.number("skip", 0, MaxTicks - ticks, 0);
+    const TickCount ticks = r.options.number("ticks", 0, MaxTicks, 1);
+    const TickCount skip = r.options.number("skip", 0, MaxTicks, 0);
     PrintTrace(*r.effect, size.width, size.height, ticks, skip);
     return 0;
 }
@@ -78,20 +75,31 @@ int trace(const Request& r)
 int render(const Request& r)
 {
     const Size size = r.options.size();
-    const long ticks = r.options.number("ticks", 0, MaxTicks);
-    const long skip = r.options.number("skip", 0, MaxTicks, 0);
+    const TickCount ticks = r.options.number("ticks", 0, MaxTicks);
+    const TickCount skip = r.options.number("skip", 0, MaxTicks, 0);
     const std::string out = r.options.text("out");
     Render(*r.effect, size.width, size.height, skip, ticks, out);
     return 0;
 }
-
-int record(const Request& r) { return Record(*r.effect, r.options); }
-
-int xscreensaver(const Request& r) { return XScreenSaver(r.options); }
 #endif
 
 #ifdef ARMS_BENCH
-int bench(const Request& r) { return Bench(*r.effect, r.options); }
+int bench(const Request& r)
+{
+    try {
+        return Bench(*r.effect, r.options);
+    } catch (const std::bad_alloc&) {
+        // Every picture it measures on is of the size asked for.
+        const Size size = r.options.size();
+        throw NoMemoryForPicture(size.width, size.height);
+    }
+}
+#endif
+
+#ifndef ARMS_TRACE_ONLY
+int record(const Request& r) { return Record(*r.effect, r.options); }
+
+int xscreensaver(const Request& r) { return XScreenSaver(r.options); }
 #endif
 
 // What each command runs; what it says of itself is in usage.h.
@@ -136,7 +144,7 @@ void printUsage()
         available.push_back(c.name);
     available.push_back("help");
     available.push_back("--version");
-    std::fputs(ToolUsage(available).c_str(), stdout);
+    PutOut(ToolUsage(available));
 }
 
 const Command& commandNamed(const std::string& name)
@@ -152,7 +160,7 @@ int help(const std::vector<std::string>& args)
     if (args.size() > 2)
         throw UsageError("unexpected argument '" + args[2] + "'");
     if (args.size() == 2)
-        std::fputs(CommandHelp(usageOf(commandNamed(args[1]).name)).c_str(), stdout);
+        PutOut(CommandHelp(usageOf(commandNamed(args[1]).name)));
     else
         printUsage();
     return 0;
@@ -165,13 +173,13 @@ int run(const std::vector<std::string>& args)
     if (args[0] == "help" || args[0] == "--help" || args[0] == "-h")
         return help(args);
     if (args[0] == "--version") {
-        std::printf("arms %s\n", ArmsVersion);
+        PutOut(std::string("arms ") + ArmsVersion + "\n");
         return 0;
     }
     const Command& command = commandNamed(args[0]);
     const Options options({args.begin() + 1, args.end()}, command.options, command.takesEffect, command.flags);
     if (options.helpWanted()) {
-        std::fputs(CommandHelp(usageOf(command.name)).c_str(), stdout);
+        PutOut(CommandHelp(usageOf(command.name)));
         return 0;
     }
     const Effect* effect = nullptr;
@@ -187,8 +195,12 @@ int run(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    NoteClosedStdout();
     if (!OpenStandardStreams())
         return 1;
+#ifndef ARMS_TRACE_ONLY
+    InstallSignalCleanup();
+#endif
 #ifdef _WIN32
     // The trace byte for byte: no \r before each \n.
     _setmode(_fileno(stdout), _O_BINARY);
@@ -205,6 +217,12 @@ int main(int argc, char** argv)
     } catch (const FatalError& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s: %s\n", ToolName, e.what());
+        return 1;
+    } catch (const NoMemoryForPicture& e) {
+        std::fprintf(stderr, "%s: %s\n", ToolName, e.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: not enough memory\n", ToolName);
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", ToolName, e.what());

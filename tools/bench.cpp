@@ -5,7 +5,9 @@
 // reached quickly; the measured ticks then run on the chosen canvas, which
 // is presented every P ticks as the window would be at 60 Hz. The changed
 // pixels are counted in a second, untimed run of the same ticks on the
-// native canvas, whichever canvas was measured.
+// native canvas, whichever canvas was measured, and so are what the limit
+// leaves out: the shapes that canvas painted and the runs along a row they
+// wrote.
 //
 // arms.js under node measures the same way, on the WebAssembly build of the
 // native canvas; it has no Cairo.
@@ -66,6 +68,22 @@ public:
     virtual long long pixelsWritten() const = 0;
 };
 
+// What the window's canvas wrote, and the shapes it painted to write it.
+struct Painted {
+    long long pixels = 0;
+    long long rows = 0;
+    long long shapes = 0;
+
+    static Painted Of(const TrackedCanvas& canvas)
+    {
+        return {canvas.picture().pixelsWritten(), canvas.picture().rowsWritten(), canvas.shapesPainted()};
+    }
+    Painted since(const Painted& before) const
+    {
+        return {pixels - before.pixels, rows - before.rows, shapes - before.shapes};
+    }
+};
+
 class NativeTarget : public Target {
 public:
     NativeTarget(int w, int h) : canvas_(w, h) {}
@@ -74,6 +92,7 @@ public:
     const std::uint32_t* pixels() const override { return canvas_.picture().pixels(); }
     int stride() const override { return canvas_.picture().width(); }
     long long pixelsWritten() const override { return canvas_.picture().pixelsWritten(); }
+    Painted painted() const { return Painted::Of(canvas_); }
 
 private:
     TrackedCanvas canvas_;
@@ -232,6 +251,8 @@ int Bench(const Effect& effect, const Options& options)
     long long changed = 0;
     EffectRun counted = skipped;
     counted.drawOn(counting.canvas());
+    counting.present();
+    const Painted paintedBefore = counting.painted();
     for (long t = 1; t <= ticks; ++t) {
         counted.tick();
         if (t % presentEvery == 0) {
@@ -240,13 +261,17 @@ int Bench(const Effect& effect, const Options& options)
         }
     }
 
+    // What the limit leaves out: the shapes the window's canvas painted and
+    // the runs along a row they wrote, each in lines and a page of memory
+    // of its own.
+    const Painted painted = counting.painted().since(paintedBefore);
     const double limit = static_cast<double>(formulaNanos(skipped, ticks)) / ticks +
                          changed * memsetNanosPerPixel() / ticks;
     std::printf("effect=%s size=%dx%d raster=%s ticks=%ld wall_ns_per_tick=%.0f cpu_ns_per_tick=%.0f frames=%ld "
-                "pixels_written=%lld pixels_changed=%lld limit_ns_per_tick=%.0f\n",
+                "pixels_written=%lld pixels_changed=%lld limit_ns_per_tick=%.0f shapes_painted=%lld rows_painted=%lld\n",
                 effect.name, size.width, size.height, raster.c_str(), ticks,
                 static_cast<double>(spent.wall) / ticks, static_cast<double>(spent.cpu) / ticks, frames, written,
-                changed, limit);
+                changed, limit, painted.shapes, painted.rows);
     return 0;
 }
 

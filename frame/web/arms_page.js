@@ -531,9 +531,17 @@
     wireProgramPage();
   }
 
-  // A visited site keeps working offline, where a service worker may run.
-  if ("serviceWorker" in navigator && location.protocol.startsWith("http"))
-    navigator.serviceWorker.register("arms_sw.js").catch((e) => console.warn(`no offline copy: ${e.message}`));
+  // Served, the site installs as an app and keeps working offline once
+  // visited. From the file system neither can be: the manifest is not even
+  // named there, where the browser would refuse to read it.
+  if (location.protocol.startsWith("http")) {
+    const manifest = document.createElement("link");
+    manifest.rel = "manifest";
+    manifest.href = "arms.webmanifest";
+    document.head.appendChild(manifest);
+    if ("serviceWorker" in navigator)
+      navigator.serviceWorker.register("arms_sw.js").catch((e) => console.warn(`no offline copy: ${e.message}`));
+  }
 
   run();
 })();
