@@ -258,12 +258,17 @@ def case_preview(processes, scratch, path):
     saver = wine.start(path, "/p", str(hwnd))
     time.sleep(SETTLE)
     check(saver.running(), f"/p ended early: {saver.stderr()}")
-    shot = Shot(x)
-    inside = shot.lit(left, top, left + width, top + height)
+
+    def painted():
+        shot = Shot(x)
+        inside = shot.lit(left, top, left + width, top + height)
+        return (shot, inside) if inside > 500 else None
+
+    # Not the centre: at this size quendle's arms swing off it within seconds. On a busy machine
+    # Wine may take more than the settling second to show the first frame.
+    shot, inside = poll("something painted in the host's window", painted)
     outside = shot.lit(0, 0, shot.width, shot.height) - inside
     log(f"preview: {inside} painted pixels in the host's window, {outside} outside")
-    # Not the centre: at this size quendle's arms swing off it within seconds.
-    check(inside > 500, "little or nothing painted in the host's window")
     check(outside == 0, "painted outside the host's window")
     host.stdin.write("close\n")
     host.stdin.close()
