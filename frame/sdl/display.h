@@ -1,9 +1,10 @@
 #pragma once
 // The desktop side of the window, on SDL: the video session, the window
 // Form1 and the presentation of the raster. The rest of frame/ meets the
-// display too: the event loop reads SDL's events and shows or hides the
-// pointer (window.cpp), a screensaver host's window is followed through Xlib
-// (host_window.cpp), and what SDL leaves to Xlib is in x11_window.cpp.
+// display too: the event cycle's host reads SDL's events and shows or hides
+// the pointer (sdl/window.cpp), a screensaver host's window is followed
+// through Xlib (x11/host_window.cpp), and what SDL leaves to Xlib is in
+// x11/x11_window.cpp.
 
 #include <memory>
 #include <optional>
