@@ -21,8 +21,9 @@ PACKAGES=(
   weston
   dpkg-dev desktop-file-utils ffmpeg libcli11-dev
 )
-# The browser build, and the browser its tests run in.
-WEB_PACKAGES=(cmake make libcli11-dev emscripten nodejs node-acorn chromium)
+# The browser build (ImageMagick turns the icon into the site's PNG files
+# and favicon), and the browser its tests run in.
+WEB_PACKAGES=(cmake make libcli11-dev emscripten nodejs node-acorn imagemagick chromium)
 # The Windows builds: the cross compilers, Wine for both architectures (the
 # 32-bit one from the i386 architecture), icoutils to read resources, and
 # what their tests under Wine run.

@@ -1,30 +1,39 @@
 "use strict";
 // The page side of the browser frame. Every canvas with a data-effect runs
-// that program: activated at the canvas's size in device pixels (so that a
-// pixel of the raster is a pixel of the screen), ticked on the 1 ms tempo at
-// every animation frame, and shown by copying only the part of the picture
-// that changed. index.html gets one canvas for every effect; a program's
-// page fills the window and goes full screen on a double-click (another
-// double-click, or Esc, leaves it).
+// that program (arms_view.js), activated at the canvas's size in device
+// pixels, so that a pixel of the raster is a pixel of the screen. Each runs
+// in a worker of its own on an OffscreenCanvas, where the page may start
+// workers (not from the file system: there they share the page's thread);
+// this side measures the canvases, routes what the visitor does and shows
+// the page's own parts: the loading state, the controls of a program's
+// page, the note and play control of reduced motion.
+//
+// The module is the SIMD build where the browser runs WebAssembly SIMD, the
+// plain one otherwise; both paint the same pixels. ?wasm=plain or
+// ?wasm=simd takes that one.
 //
 // NAME.html?ticks=N runs exactly N ticks at the page's size and stops: the
 // picture `arms render NAME --size WxH --ticks N` makes. ?stats=1 prints how
 // each program keeps up on the console, once a second.
 //
 // window.arms tells a test what runs: state ("loading", "running", "still"
-// or "failed") and views; arms.pause() stops the ticks and, once the last
-// picture is on the screen, gives where each canvas is and how far it ran.
+// or "failed"), build ("simd" or "plain"), threads ("workers" or "page")
+// and views; arms.pause() stops the ticks and, once the last picture is on
+// the screen, gives where each canvas is and how far it ran; arms.resume()
+// goes on.
 
 (() => {
   const params = new URLSearchParams(location.search);
   const statsWanted = params.get("stats") === "1";
-  // Of a frame's time, what the ticks of all views together may take.
-  const FrameBudgetMs = 12;
-  // Ticks of a still between two frames, so that the page stays responsive.
-  const StillBatch = 2000;
+  // A size that has held this long is the size the program starts afresh at.
+  const SettleMs = 300;
+  // The controls and the pointer go after this long without a move.
   const PointerRestMs = 3000;
+  // Two taps or clicks at most this far apart in time and space are a double one.
+  const DoubleTapMs = 400;
+  const DoubleTapCssPixels = 40;
 
-  const arms = { state: "loading", views: [], pause: null };
+  const arms = { state: "loading", build: null, threads: null, views: [], pause: null, resume: null };
   window.arms = arms;
 
   function fail(message) {
@@ -32,6 +41,7 @@
     console.error(message);
     const box = document.createElement("div");
     box.className = "fatal";
+    box.setAttribute("role", "alert");
     box.textContent = message;
     document.body.appendChild(box);
   }
@@ -45,282 +55,476 @@
     }
     stillTicks = Number(text);
   }
+  const reducedMotion = stillTicks === null && matchMedia("(prefers-reduced-motion: reduce)").matches;
 
-  class View {
-    constructor(module, canvas, effect, name) {
-      this.module = module;
+  function chooseBuild() {
+    const asked = params.get("wasm");
+    if (asked === "plain" || asked === "simd")
+      return asked;
+    if (asked !== null)
+      console.warn(`wasm=${asked}: neither plain nor simd; choosing by what the browser runs`);
+    return armsHasWasmSimd() ? "simd" : "plain";
+  }
+  arms.build = chooseBuild();
+  const moduleFile = arms.build === "simd" ? "arms_web_simd.js" : "arms_web.js";
+
+  // The canvas's size in device pixels: the browser's own count where it
+  // gives one that fits the scale (an emulated scale, the developer
+  // tools', leaves it at CSS pixels), else CSS pixels times the ratio.
+  function devicePixelSize(entry) {
+    const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    const devicePixels = (given, css) => {
+      const scaled = Math.round(css * devicePixelRatio);
+      return given !== undefined && Math.abs(given - scaled) <= 1 ? given : scaled;
+    };
+    return {
+      width: devicePixels(box && box.inlineSize, entry.contentRect.width),
+      height: devicePixels(box && box.blockSize, entry.contentRect.height),
+    };
+  }
+
+  // The page's handle on one program, wherever it runs. It starts at the
+  // canvas's first size; later sizes resize the raster at once and, once
+  // settled, start the program afresh at that size.
+  class Program {
+    constructor(canvas, index, name) {
       this.canvas = canvas;
-      this.effect = effect;
+      this.index = index;
       this.name = name;
-      this.handle = 0;
-      this.context = canvas.getContext("2d", { alpha: false });
-      this.ended = false;
-      this.broken = false;
-      this.ticksThisSecond = 0;
-      this.framesThisSecond = 0;
-      this.presentMs = 0;
-      this.putMs = 0;
-      this.pixelsShown = 0;
-      const observer = new ResizeObserver((entries) => this.followSize(entries[0]));
+      this.box = canvas.closest(".view");
+      this.moment = Number(canvas.dataset.moment);
+      this.holding = stillTicks !== null || reducedMotion;
+      this.ticksWhenHeld = stillTicks !== null ? stillTicks : this.moment;
+      this.started = false;
+      this.shown = false;
+      this.stillDone = false;
+      this.size = null;
+      // The size of the last activation.
+      this.activeSize = null;
+      this.settle = 0;
+      this.observer = new ResizeObserver((entries) => this.measured(devicePixelSize(entries[0])));
+      this.observe();
+    }
+
+    observe() {
       try {
-        observer.observe(canvas, { box: "device-pixel-content-box" });
+        this.observer.observe(this.canvas, { box: "device-pixel-content-box" });
       } catch (e) {
-        // A browser that does not count device pixels: CSS pixels times the ratio.
-        observer.observe(canvas);
+        this.observer.observe(this.canvas);
       }
     }
 
-    // The first size is the activation's; later ones resize the raster only.
-    followSize(entry) {
-      // The browser's own count of device pixels where it gives one that
-      // fits the scale: an emulated scale (the developer tools') leaves it
-      // at CSS pixels.
-      const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-      const devicePixels = (given, css) => {
-        const scaled = Math.round(css * devicePixelRatio);
-        return given !== undefined && Math.abs(given - scaled) <= 1 ? given : scaled;
-      };
-      const width = devicePixels(box && box.inlineSize, entry.contentRect.width);
-      const height = devicePixels(box && box.blockSize, entry.contentRect.height);
-      if (width < 1 || height < 1)
+    // A worker that did not start after all: the program moves to the
+    // page's thread, on a fresh canvas (the old one belongs to the worker).
+    fallBack(why) {
+      console.warn(`${this.name}: no worker (${why}): on the page's thread`);
+      this.observer.disconnect();
+      const fresh = this.canvas.cloneNode(false);
+      this.canvas.replaceWith(fresh);
+      this.canvas = fresh;
+      this.started = false;
+      this.side = new PageSide(this);
+      arms.threads = "page";
+      this.observe();
+    }
+
+    measured(size) {
+      if (size.width < 1 || size.height < 1)
         return;
-      const m = this.module;
-      if (!this.handle) {
-        this.handle = m._arms_view_open(this.effect, width, height);
-        if (!this.handle) {
-          fail(`${this.name}: no surface of ${width}x${height} pixels`);
-          return;
-        }
-        this.stillLeft = stillTicks;
-      } else {
-        m._arms_view_resize(this.handle, width, height);
-        this.checkEnded();
-        // A raster that could not follow is shown no more.
-        this.broken = this.ended;
-        if (this.broken)
-          return;
+      this.size = size;
+      if (!this.started) {
+        this.started = true;
+        this.activeSize = size;
+        this.side.start(size, this.holding ? this.ticksWhenHeld : null);
+        return;
       }
-      // A new size clears the canvas: the whole picture goes back at once.
-      this.canvas.width = width;
-      this.canvas.height = height;
-      this.present();
+      this.side.size(size);
+      clearTimeout(this.settle);
+      this.settle = setTimeout(() => this.restart(), SettleMs);
     }
 
-    runDue(now, stopAt) {
-      if (!this.handle || this.ended)
-        return;
-      this.ticksThisSecond += this.module._arms_view_run_due(this.handle, now, stopAt);
-      this.checkEnded();
+    restart() {
+      this.stillDone = false;
+      this.activeSize = this.size;
+      this.side.restart(this.size, this.holding ? this.ticksWhenHeld : null);
+      updateState();
     }
 
-    // One batch of the still; true once it is complete.
-    runStill() {
-      if (!this.handle)
-        return false;
-      if (!this.ended && this.stillLeft > 0) {
-        const batch = Math.min(this.stillLeft, StillBatch);
-        const ran = this.module._arms_view_run(this.handle, batch);
-        this.stillLeft -= batch;
-        this.ticksThisSecond += ran;
-        this.checkEnded();
-      }
-      return this.ended || this.stillLeft === 0;
+    play() {
+      this.holding = false;
+      this.side.play();
     }
 
-    checkEnded() {
-      const error = this.module._arms_view_error(this.handle);
-      if (error && !this.ended) {
-        this.ended = true;
-        fail(this.module.UTF8ToString(error));
-      }
+    // The side reports: the first frame, a still complete, a failure.
+    firstFrame() {
+      this.shown = true;
+      this.markShown();
     }
 
-    present() {
-      const m = this.module;
-      if (!this.handle || this.broken)
-        return;
-      const start = performance.now();
-      const parts = m._arms_view_take_changed(this.handle);
-      if (!parts)
-        return;
-      const h = this.handle;
-      const x = m._arms_view_bounds(h, 0);
-      const y = m._arms_view_bounds(h, 1);
-      const width = m._arms_view_bounds(h, 2);
-      const height = m._arms_view_bounds(h, 3);
-      // The bytes are read where the module keeps them; the memory may have
-      // grown since the last frame, so the view onto it is made afresh.
-      const bytes = new Uint8ClampedArray(m.HEAPU8.buffer, m._arms_view_rgba(h), width * height * 4);
-      const image = new ImageData(bytes, width, height);
-      const painted = performance.now();
-      let shown = 0;
-      if (parts === 1) {
-        this.context.putImageData(image, x, y);
-        shown = width * height;
-      } else {
-        // Only the parts: between them the buffer holds nothing of the picture.
-        for (let k = 0; k < parts; ++k) {
-          const partWidth = m._arms_view_part(h, k, 2);
-          const partHeight = m._arms_view_part(h, k, 3);
-          const left = m._arms_view_part(h, k, 0) - x;
-          const top = m._arms_view_part(h, k, 1) - y;
-          this.context.putImageData(image, x, y, left, top, partWidth, partHeight);
-          shown += partWidth * partHeight;
-        }
-      }
-      const end = performance.now();
-      this.framesThisSecond += 1;
-      this.pixelsShown += shown;
-      this.presentMs += end - start;
-      this.putMs += end - painted;
+    still(ticks) {
+      this.stillDone = true;
+      this.stillTicks = ticks;
+      this.markShown();
+      updateState();
     }
 
-    report(seconds) {
-      if (!this.handle)
-        return;
-      const frames = this.framesThisSecond;
-      const mean = (ms) => (frames ? ms / frames : 0).toFixed(2);
-      const area = frames ? (100 * this.pixelsShown) / (frames * this.canvas.width * this.canvas.height) : 0;
-      console.log(
-        `${this.name}: ${Math.round(this.ticksThisSecond / seconds)} ticks/s, ` +
-          `${Math.round(frames / seconds)} frames/s, present ${mean(this.presentMs)} ms mean ` +
-          `(putImageData ${mean(this.putMs)} ms), ` +
-          `${area.toFixed(1)}% of the surface a frame, ${this.module._arms_view_ticks(this.handle)} ticks, ` +
-          `${this.canvas.width}x${this.canvas.height}`
-      );
-      this.ticksThisSecond = this.framesThisSecond = this.pixelsShown = 0;
-      this.presentMs = this.putMs = 0;
+    markShown() {
+      if (this.shown && (!this.holding || this.stillDone))
+        this.box.classList.add("shown");
+      updateState();
     }
 
-    where() {
+    where(ran) {
       const r = this.canvas.getBoundingClientRect();
       return {
         effect: this.name,
         left: Math.round(r.left * devicePixelRatio),
         top: Math.round(r.top * devicePixelRatio),
-        width: this.canvas.width,
-        height: this.canvas.height,
-        ticks: this.handle ? this.module._arms_view_ticks(this.handle) : 0,
+        width: ran.width,
+        height: ran.height,
+        ticks: ran.ticks,
       };
     }
   }
 
-  function effectNames(module) {
-    const names = [];
-    for (let i = 0; i < module._arms_effect_count(); ++i)
-      names.push(module.UTF8ToString(module._arms_effect_name(i)));
-    return names;
-  }
+  // A program on a worker of its own.
+  class WorkerSide {
+    constructor(program, worker) {
+      this.program = program;
+      this.worker = worker;
+      this.pauses = new Map();
+      this.nextPause = 0;
+      this.heardAny = false;
+      worker.onmessage = (event) => this.heard(event.data);
+      worker.onerror = (event) => {
+        if (!this.heardAny)
+          this.program.fallBack(event.message || "its script did not run");
+        else
+          fail(`${program.name}: ${event.message}`);
+        event.preventDefault();
+        worker.terminate();
+      };
+    }
 
-  // index.html: a labelled canvas for every effect, each a link to its page.
-  function fillIndex(names) {
-    const main = document.getElementById("views");
-    if (!main)
-      return;
-    for (const name of names) {
-      const figure = document.createElement("figure");
-      const view = document.createElement("div");
-      view.className = "view";
-      const canvas = document.createElement("canvas");
-      canvas.dataset.effect = name;
-      view.appendChild(canvas);
-      const caption = document.createElement("figcaption");
-      const link = document.createElement("a");
-      link.href = `${name}.html`;
-      link.textContent = name;
-      caption.appendChild(link);
-      figure.append(view, caption);
-      main.appendChild(figure);
+    heard(m) {
+      this.heardAny = true;
+      if (m.failed)
+        fail(m.failed);
+      else if (m.firstFrame)
+        this.program.firstFrame();
+      else if ("still" in m)
+        this.program.still(m.still);
+      else if (m.stats)
+        console.log(m.stats);
+      else if (m.paused) {
+        const answer = this.pauses.get(m.paused.id);
+        this.pauses.delete(m.paused.id);
+        if (answer)
+          answer(m.paused);
+      }
+    }
+
+    start(size, ticks) {
+      const offscreen = this.program.canvas.transferControlToOffscreen();
+      this.worker.postMessage({
+        start: {
+          canvas: offscreen, module: moduleFile, effect: this.program.index, name: this.program.name,
+          width: size.width, height: size.height, stillTicks: ticks, statsWanted,
+        },
+      }, [offscreen]);
+    }
+
+    size(size) {
+      this.worker.postMessage({ size });
+    }
+
+    restart(size, ticks) {
+      this.worker.postMessage({ restart: { width: size.width, height: size.height, stillTicks: ticks } });
+    }
+
+    play() {
+      this.worker.postMessage({ play: true });
+    }
+
+    pause() {
+      const id = this.nextPause++;
+      return new Promise((resolve) => {
+        this.pauses.set(id, resolve);
+        this.worker.postMessage({ pause: id });
+      });
+    }
+
+    resume() {
+      this.worker.postMessage({ resume: true });
+    }
+
+    hidden(hidden) {
+      this.worker.postMessage({ hidden });
     }
   }
 
-  // A program's page: full screen on a double-click, and the pointer out of
-  // the way while the mouse rests.
+  // The programs that share the page's own thread: one module, one loop.
+  class PageSide {
+    constructor(program) {
+      this.program = program;
+      this.view = null;
+    }
+
+    start(size, ticks) {
+      pageThread.then((thread) => {
+        this.view = new ArmsView(thread.module, this.program.canvas, this.program.index, this.program.name, {
+          fail,
+          firstFrame: () => this.program.firstFrame(),
+          stillDone: (ran) => this.program.still(ran),
+        });
+        thread.loop.views.push(this.view);
+        // The size may have changed while the module loaded.
+        const now = this.program.size || size;
+        this.view.activate(now.width, now.height, ticks);
+        thread.loop.start();
+      });
+    }
+
+    size(size) {
+      if (this.view)
+        this.view.follow(size.width, size.height);
+    }
+
+    restart(size, ticks) {
+      if (this.view)
+        this.view.activate(size.width, size.height, ticks);
+    }
+
+    play() {
+      if (this.view)
+        this.view.play();
+    }
+
+    pause() {
+      return pageThread.then((thread) => {
+        thread.loop.paused = true;
+        // What was presented is on the screen once the next frame begins.
+        return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      }).then(() => ({
+        ticks: this.view ? this.view.ticks() : 0,
+        width: this.program.canvas.width,
+        height: this.program.canvas.height,
+      }));
+    }
+
+    resume() {
+      pageThread.then((thread) => {
+        thread.loop.paused = false;
+      });
+    }
+
+    hidden() {
+      // The page's animation frames stop by themselves.
+    }
+  }
+
+  // The module on the page's own thread, loaded the first time a program needs it.
+  let pageThreadPromise = null;
+  const pageThread = {
+    then(f) {
+      if (!pageThreadPromise)
+        pageThreadPromise = new Promise((resolve, reject) => {
+          const script = document.createElement("script");
+          script.src = moduleFile;
+          script.onload = () => ArmsModule().then(resolve, reject);
+          script.onerror = () => reject(new Error(`${moduleFile} did not load`));
+          document.head.appendChild(script);
+        }).then((module) => ({
+          module,
+          loop: new ArmsLoop([], statsWanted, { report: (line) => console.log(line), frame: () => {} }),
+        }));
+      return pageThreadPromise.then(f, (e) => fail(`the module did not load: ${e.message || e}`));
+    },
+  };
+
+  // A worker where one can start and take the canvas; null otherwise.
+  function startWorker() {
+    if (location.protocol === "file:" || typeof Worker === "undefined" ||
+        !HTMLCanvasElement.prototype.transferControlToOffscreen)
+      return null;
+    try {
+      return new Worker("arms_worker.js");
+    } catch (e) {
+      console.warn(`no worker (${e.message}): the programs share the page's thread`);
+      return null;
+    }
+  }
+
+  function updateState() {
+    if (arms.state === "failed")
+      return;
+    const programs = arms.views;
+    if (!programs.every((p) => p.shown && (!p.holding || p.stillDone)))
+      arms.state = "loading";
+    else if (programs.some((p) => p.holding))
+      arms.state = "still";
+    else
+      arms.state = "running";
+    if (arms.state === "still" && stillTicks !== null)
+      for (const p of programs)
+        if (!p.logged) {
+          p.logged = true;
+          console.log(`${p.name}: still after ${p.stillTicks} ticks at ${p.size.width}x${p.size.height}`);
+        }
+  }
+
+  function fullScreen(on) {
+    if (on && !document.fullscreenElement)
+      document.documentElement.requestFullscreen().catch((e) => console.warn(`no full screen: ${e.message}`));
+    else if (!on && document.fullscreenElement)
+      document.exitFullscreen();
+  }
+
+  // Every program held or going on; what each ran when held, once shown.
+  function setPaused(on) {
+    arms.held = on;
+    const ran = arms.views.map((p) => (on ? p.side.pause() : p.side.resume()));
+    const button = document.getElementById("pause");
+    if (button) {
+      button.textContent = on ? "Resume" : "Pause";
+      button.setAttribute("aria-pressed", on ? "true" : "false");
+    }
+    document.body.classList.toggle("held", on);
+    return ran;
+  }
+
+  function play() {
+    const note = document.getElementById("reduced-motion");
+    if (note)
+      note.hidden = true;
+    document.body.classList.remove("holding");
+    for (const p of arms.views)
+      p.play();
+    updateState();
+  }
+
+  // Reduced motion: the note saying so, with its play control.
+  function wireReducedMotion() {
+    if (!reducedMotion)
+      return;
+    const note = document.getElementById("reduced-motion");
+    note.hidden = false;
+    document.body.classList.add("holding");
+    document.getElementById("play").addEventListener("click", play);
+  }
+
+  // A program's page: its controls, its keys, a double click or tap for
+  // full screen, and the pointer out of the way while it rests.
   function wireProgramPage() {
     if (!document.body.classList.contains("program"))
       return;
-    document.addEventListener("dblclick", () => {
-      if (document.fullscreenElement)
-        document.exitFullscreen();
-      else
-        document.documentElement.requestFullscreen().catch((e) => console.warn(`no full screen: ${e.message}`));
-    });
-    // The browser's own way out, where the page hears the key too.
-    document.addEventListener("keydown", (e) => {
-      if (e.key === "Escape" && document.fullscreenElement)
-        document.exitFullscreen();
-    });
+    const controls = document.getElementById("controls");
+    const inStill = stillTicks !== null;
     let rest = 0;
-    const moved = () => {
+    const hide = () => {
+      if (controls.contains(document.activeElement) && controls.matches(":hover"))
+        return;
+      document.body.classList.add("resting");
+      controls.classList.remove("visible");
+    };
+    const show = () => {
       document.body.classList.remove("resting");
+      if (!inStill)
+        controls.classList.add("visible");
       clearTimeout(rest);
-      rest = setTimeout(() => document.body.classList.add("resting"), PointerRestMs);
+      rest = setTimeout(hide, PointerRestMs);
     };
-    document.addEventListener("mousemove", moved);
-    moved();
-  }
-
-  function run(module) {
-    const names = effectNames(module);
-    fillIndex(names);
-    wireProgramPage();
-    for (const canvas of document.querySelectorAll("canvas[data-effect]")) {
-      const name = canvas.dataset.effect;
-      const effect = names.indexOf(name);
-      if (effect < 0) {
-        fail(`unknown effect '${name}'`);
-        return;
-      }
-      arms.views.push(new View(module, canvas, effect, name));
-    }
-    arms.state = "running";
-
-    let paused = null;
-    arms.pause = () =>
-      new Promise((resolve) => {
-        paused = resolve;
+    if (!inStill) {
+      controls.hidden = false;
+      document.getElementById("pause").addEventListener("click", () => {
+        if (document.body.classList.contains("holding"))
+          play();
+        else
+          setPaused(!arms.held);
       });
-    let statsSince = performance.now();
-    let first = 0;
+      document.getElementById("full").addEventListener("click", () => fullScreen(!document.fullscreenElement));
+      controls.addEventListener("focusin", show);
+    }
+    document.addEventListener("pointermove", show);
+    document.addEventListener("pointerdown", show);
 
-    const frame = () => {
-      const views = arms.views;
-      const start = performance.now();
-      if (stillTicks !== null) {
-        let complete = true;
-        for (const v of views)
-          complete = v.runStill() && complete;
-        if (complete && arms.state === "running") {
-          arms.state = "still";
-          for (const v of views)
-            console.log(`${v.name}: still after ${v.where().ticks} ticks at ${v.canvas.width}x${v.canvas.height}`);
-        }
-      } else if (!paused) {
-        // Each view its share of the budget, so that a slow one cannot starve
-        // the rest, and a different one first every frame, so that none is
-        // always left what the others did not use.
-        const n = views.length;
-        for (let k = 0; k < n; ++k)
-          views[(k + first) % n].runDue(start, start + (FrameBudgetMs * (k + 1)) / n);
-        first = (first + 1) % n;
-      }
-      for (const v of views)
-        v.present();
-      if (statsWanted && start - statsSince >= 1000) {
-        for (const v of views)
-          v.report((start - statsSince) / 1000);
-        statsSince = start;
-      }
-      if (paused) {
-        // What was presented is on the screen once the next frame begins.
-        const resolve = paused;
-        requestAnimationFrame(() => requestAnimationFrame(() => resolve(views.map((v) => v.where()))));
+    // Pointer events, so that a double tap on a touch screen counts as a double click does.
+    let lastTap = null;
+    document.addEventListener("pointerup", (e) => {
+      const note = document.getElementById("reduced-motion");
+      if (!e.isPrimary || e.button !== 0 || controls.contains(e.target) || note.contains(e.target)) {
+        lastTap = null;
         return;
       }
-      requestAnimationFrame(frame);
-    };
-    requestAnimationFrame(frame);
+      const now = e.timeStamp;
+      if (lastTap && now - lastTap.time <= DoubleTapMs &&
+          Math.hypot(e.clientX - lastTap.x, e.clientY - lastTap.y) <= DoubleTapCssPixels) {
+        lastTap = null;
+        fullScreen(!document.fullscreenElement);
+      } else {
+        lastTap = { time: now, x: e.clientX, y: e.clientY };
+      }
+    });
+    // Taps are not clicks to be zoomed.
+    document.addEventListener("dblclick", (e) => e.preventDefault());
+
+    document.addEventListener("keydown", (e) => {
+      if (e.ctrlKey || e.altKey || e.metaKey)
+        return;
+      const link = (rel) => document.querySelector(`a[rel="${rel}"]`);
+      if (e.key === "f" || e.key === "F") {
+        fullScreen(!document.fullscreenElement);
+      } else if (e.key === "Escape") {
+        fullScreen(false);
+      } else if (e.key === " " && !inStill) {
+        // A focused button takes Space as its own click.
+        if (e.target instanceof HTMLButtonElement)
+          return;
+        if (document.body.classList.contains("holding"))
+          play();
+        else
+          setPaused(!arms.held);
+      } else if (e.key === "ArrowLeft" && link("prev")) {
+        location.href = link("prev").href;
+      } else if (e.key === "ArrowRight" && link("next")) {
+        location.href = link("next").href;
+      } else {
+        return;
+      }
+      e.preventDefault();
+    });
   }
 
-  ArmsModule().then(run, (e) => fail(`the module did not load: ${e}`));
+  function run() {
+    const canvases = [...document.querySelectorAll("canvas[data-effect]")];
+    const names = canvases.map((c) => c.dataset.effect);
+    for (const [k, canvas] of canvases.entries()) {
+      const program = new Program(canvas, Number(canvas.dataset.index), names[k]);
+      const worker = startWorker();
+      program.side = worker ? new WorkerSide(program, worker) : new PageSide(program);
+      arms.threads = worker ? "workers" : "page";
+      arms.views.push(program);
+    }
+    document.addEventListener("visibilitychange", () => {
+      for (const p of arms.views)
+        p.side.hidden(document.hidden);
+    });
+    arms.pause = () => {
+      return Promise.all(setPaused(true))
+        // A worker's picture reaches the page's canvas with the page's next frames.
+        .then((ran) => new Promise((resolve) =>
+          requestAnimationFrame(() => requestAnimationFrame(() => resolve(ran)))))
+        .then((ran) => arms.views.map((p, k) => p.where(ran[k])));
+    };
+    arms.resume = () => setPaused(false);
+    arms.held = false;
+    wireReducedMotion();
+    wireProgramPage();
+  }
+
+  // A visited site keeps working offline, where a service worker may run.
+  if ("serviceWorker" in navigator && location.protocol.startsWith("http"))
+    navigator.serviceWorker.register("arms_sw.js").catch((e) => console.warn(`no offline copy: ${e.message}`));
+
+  run();
 })();

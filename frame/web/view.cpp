@@ -74,6 +74,8 @@ EMSCRIPTEN_KEEPALIVE ArmsView* arms_view_open(int effect, int width, int height)
     }
 }
 
+EMSCRIPTEN_KEEPALIVE void arms_view_close(ArmsView* view) { delete view; }
+
 EMSCRIPTEN_KEEPALIVE int arms_view_run_due(ArmsView* view, double now, double stopAt)
 {
     if (!view->frameError.empty())

@@ -20,8 +20,10 @@ const char* arms_effect_name(int index);
 
 // The activation of effect number `effect` on a width x height surface;
 // null for an effect outside the list or a size outside 1..16384.
-// A view lives as long as its page.
 ArmsView* arms_view_open(int effect, int width, int height);
+// Ends the view: the page closes it to start afresh at a new size, or when
+// the page itself goes.
+void arms_view_close(ArmsView* view);
 
 // Runs the ticks that fell due on the 1 ms tempo by now (milliseconds of
 // the page's clock), as many as the time since the last call holds, up to a

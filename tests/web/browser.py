@@ -100,14 +100,19 @@ class Browser:
         with self._cond:
             return [e["params"] for e in self._events if e.get("method") == method and e.get("sessionId") == session]
 
-    def open(self, url, width, height, scale=1):
+    def open(self, url, width, height, scale=1, media=None):
         """A new tab showing url in a viewport of width x height CSS pixels,
-        scale device pixels to the CSS pixel."""
+        scale device pixels to the CSS pixel; media, a dictionary of media
+        features such as {"prefers-reduced-motion": "reduce"}, as the page
+        is to see them."""
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         page = Page(self, session)
         page.call("Emulation.setDeviceMetricsOverride",
                   {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
+        if media:
+            page.call("Emulation.setEmulatedMedia",
+                      {"features": [{"name": k, "value": v} for k, v in media.items()]})
         page.call("Runtime.enable")
         page.call("Page.enable")
         page.call("Page.navigate", {"url": url})
@@ -193,10 +198,32 @@ class Page:
                 self.call("Input.dispatchMouseEvent",
                           {"type": kind, "x": x, "y": y, "button": "left", "clickCount": clicks})
 
-    def press(self, key, key_code):
+    def click(self, x, y):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+
+    def move(self, x, y):
+        self.call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
+
+    def double_tap(self, x, y):
+        """Two taps of one finger on a touch screen."""
+        for _ in range(2):
+            self.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+            self.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def press(self, key, key_code, code=None):
         for kind in ("rawKeyDown", "keyUp"):
-            self.call("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": key,
+            self.call("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code or key,
                                                  "windowsVirtualKeyCode": key_code})
+
+    def wait_for(self, expression, timeout=30):
+        """Waits until expression is true in the page; whether it became so."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.evaluate(expression):
+                return True
+            time.sleep(0.05)
+        return False
 
     def screenshot(self):
         data = self.call("Page.captureScreenshot", {"format": "png"})["data"]
@@ -243,12 +270,19 @@ def differing_pixels(a, b):
 
 
 class Server:
-    """A plain static server for folder on 127.0.0.1, on a free port."""
+    """A plain static server for folder on 127.0.0.1, on a free port; hold,
+    a pair (prefix, threading.Event), keeps every file whose name begins
+    with prefix back until the event is set."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, hold=None):
         class Quiet(http.server.SimpleHTTPRequestHandler):
             def log_message(self, *args):
                 pass
+
+            def do_GET(self):
+                if hold and self.path.lstrip("/").startswith(hold[0]):
+                    hold[1].wait(60)
+                super().do_GET()
 
         handler = functools.partial(Quiet, directory=folder)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
