@@ -158,7 +158,7 @@ struct FormWindow final : FrameHost {
     Mode mode;
     HWND hwnd = nullptr; // Form1, or the preview's host window
     HWND owner = nullptr; // Form1's, never shown
-    std::unique_ptr<Presentation> presentation; // from the first activation on
+    std::unique_ptr<Presentation> presentation; // from the start of the cycle on
     std::unique_ptr<EventCycle> cycle; // while it runs
     const TickTimer* timer = nullptr; // while the cycle runs
     Pacer resends{PreviewResendPeriod, 0};
