@@ -6,9 +6,10 @@
 #   ./build.sh build           install what is missing and build
 #   ./build.sh web             install what is missing and build the site into
 #                              build-web/ (open build-web/index.html)
-#   ./build.sh windows         install what is missing (mingw-w64, Wine) and build
-#                              for Windows into build-windows-i686/ and
-#                              build-windows-x86_64/, each with its ZIP
+#   ./build.sh windows         install what is missing (mingw-w64, Wine, NSIS) and
+#                              build for Windows into build-windows-i686/ and
+#                              build-windows-x86_64/, each with its ZIP and its
+#                              installer
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -25,10 +26,10 @@ PACKAGES=(
 # and favicon), and the browser its tests run in.
 WEB_PACKAGES=(cmake make libcli11-dev emscripten nodejs node-acorn imagemagick chromium)
 # The Windows builds: the cross compilers, Wine for both architectures (the
-# 32-bit one from the i386 architecture), icoutils to read resources, and
-# what their tests under Wine run.
+# 32-bit one from the i386 architecture), NSIS for the installers, icoutils
+# to read resources, and what their tests under Wine run.
 WINDOWS_PACKAGES=(
-  cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 icoutils
+  cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 nsis icoutils
   libcli11-dev xvfb xauth x11-utils x11-apps xdotool openbox imagemagick python3 unzip
 )
 WINDOWS_ARCHITECTURES=(i686 x86_64)
@@ -69,11 +70,11 @@ build_web() { # build_web [cmake options...]
   cmake --build build-web -j "$(jobs)"
 }
 
-build_windows() { # build_windows [cmake options...]: each architecture built, and its ZIP made
+build_windows() { # build_windows [cmake options...]: each architecture built, its ZIP and installer made
   local arch
   for arch in "${WINDOWS_ARCHITECTURES[@]}"; do
     build "build-windows-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-windows-$arch.cmake "$@"
-    (cd "build-windows-$arch" && cpack -G ZIP >/dev/null)
+    (cd "build-windows-$arch" && cpack -G "ZIP;NSIS" >/dev/null)
   done
 }
 

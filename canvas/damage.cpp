@@ -40,9 +40,6 @@ void forEachRun(const std::uint64_t* bits, int columns, int gap, int unit, int w
     }
 }
 
-constexpr int TilesAcrossBlock = Damage::BlockWidth / Damage::TileWidth;
-constexpr int TilesDownBlock = Damage::BlockHeight / Damage::TileHeight;
-
 } // namespace
 
 void PixelBounds::add(const PixelBounds& b)
@@ -119,37 +116,69 @@ PixelRect Damage::bounds() const
     return {b.left, b.top, b.right - b.left, b.bottom - b.top};
 }
 
-void Damage::blockBits(int blockBand, std::vector<std::uint64_t>& bits) const
+void Damage::cellBits(const RectangleCut& how, int cellBand, std::vector<std::uint64_t>& bits) const
 {
     std::fill(bits.begin(), bits.end(), std::uint64_t{0});
-    const int lastBand = std::min(bands_, (blockBand + 1) * TilesDownBlock);
+    const int lastBand = std::min(bands_, (cellBand + 1) * how.tilesDown);
     for (int w = 0; w < wordsPerBand_; ++w) {
         std::uint64_t word = 0;
-        for (int band = blockBand * TilesDownBlock; band < lastBand; ++band)
+        for (int band = cellBand * how.tilesDown; band < lastBand; ++band)
             word |= tiles_[static_cast<std::size_t>(band) * wordsPerBand_ + w];
         for (; word; word &= word - 1) {
-            const int block = (w * 64 + std::countr_zero(word)) / TilesAcrossBlock;
-            bits[block / 64] |= std::uint64_t{1} << (block % 64);
+            const int cell = (w * 64 + std::countr_zero(word)) / how.tilesAcross;
+            bits[cell / 64] |= std::uint64_t{1} << (cell % 64);
         }
     }
 }
 
-std::vector<PixelRect> Damage::rectangles() const
+std::vector<PixelRect> Damage::cutOnce(const RectangleCut& how) const
 {
     std::vector<PixelRect> out;
-    const int blockColumns = (columns_ + TilesAcrossBlock - 1) / TilesAcrossBlock;
-    std::vector<std::uint64_t> bits(static_cast<std::size_t>(blockColumns + 63) / 64);
-    // Rectangles that reach down to the band above, in the order of their
-    // columns: a run of this band with the same columns lengthens one.
+    const int cellWidth = how.tilesAcross * TileWidth;
+    const int cellHeight = how.tilesDown * TileHeight;
+    // Cells of one tile are the tiles' own bits.
+    const bool tileCells = how.tilesAcross == 1 && how.tilesDown == 1;
+    const int cellColumns = (columns_ + how.tilesAcross - 1) / how.tilesAcross;
+    std::vector<std::uint64_t> bits(tileCells ? 0 : static_cast<std::size_t>(cellColumns + 63) / 64);
+    // Each run on its own: the rectangles that reach down to the band
+    // above, in the order of their columns; a run of this band with the
+    // same columns lengthens one.
     std::vector<std::size_t> open;
     std::vector<std::size_t> nowOpen;
-    for (int blockBand = 0; blockBand * BlockHeight < height_; ++blockBand) {
-        blockBits(blockBand, bits);
-        const int top = blockBand * BlockHeight;
-        const int height = std::min(BlockHeight, height_ - top);
+    // Whole bands: the runs of the band above, out[aboveFrom] on, if it had any.
+    std::size_t aboveFrom = 0;
+    bool aboveRuns = false;
+    for (int cellBand = 0; cellBand * cellHeight < height_; ++cellBand) {
+        const std::uint64_t* cells = tiles_.data() + static_cast<std::size_t>(cellBand) * wordsPerBand_;
+        if (!tileCells) {
+            cellBits(how, cellBand, bits);
+            cells = bits.data();
+        }
+        const int top = cellBand * cellHeight;
+        const int height = std::min(cellHeight, height_ - top);
+        if (how.wholeBands) {
+            const std::size_t from = out.size();
+            forEachRun(cells, cellColumns, how.gap, cellWidth, width_,
+                       [&](int x, int width) { out.push_back({x, top, width, height}); });
+            const auto runs = out.begin() + static_cast<std::ptrdiff_t>(from);
+            const auto above = out.begin() + static_cast<std::ptrdiff_t>(aboveFrom);
+            const bool sameRuns = aboveRuns && out.size() - from == from - aboveFrom &&
+                                  std::equal(runs, out.end(), above, [](const PixelRect& a, const PixelRect& b) {
+                                      return a.x == b.x && a.width == b.width;
+                                  });
+            if (sameRuns) {
+                out.resize(from);
+                for (auto r = above; r != out.end(); ++r)
+                    r->height += height;
+            } else {
+                aboveFrom = from;
+                aboveRuns = out.size() > from;
+            }
+            continue;
+        }
         std::size_t above = 0;
         nowOpen.clear();
-        forEachRun(bits.data(), blockColumns, JoinedGap, BlockWidth, width_, [&](int x, int width) {
+        forEachRun(cells, cellColumns, how.gap, cellWidth, width_, [&](int x, int width) {
             while (above < open.size() && out[open[above]].x < x)
                 ++above;
             if (above < open.size() && out[open[above]].x == x && out[open[above]].width == width) {
@@ -165,6 +194,37 @@ std::vector<PixelRect> Damage::rectangles() const
     return out;
 }
 
+std::vector<PixelRect> Damage::cut(const RectangleCut& how) const
+{
+    const std::vector<PixelRect> fine = cutOnce(how);
+    std::vector<PixelRect> parts = fine;
+    // The fine rectangles marked on a raster scaled down, twice as narrow,
+    // then twice as low, and so on, and cut there alike, until few enough.
+    int across = 1;
+    int down = 1;
+    while (how.most > 0 && parts.size() > how.most) {
+        (across <= down ? across : down) *= 2;
+        const auto up = [](int v, int scale) { return (v + scale - 1) / scale; };
+        Damage coarse(up(width_, across), up(height_, down));
+        for (const PixelRect& r : fine)
+            coarse.add(PixelBounds{r.x / across, r.y / down, up(r.x + r.width, across), up(r.y + r.height, down)});
+        parts.clear();
+        for (const PixelRect& r : coarse.cutOnce(how)) {
+            const int right = std::min(width_, (r.x + r.width) * across);
+            const int bottom = std::min(height_, (r.y + r.height) * down);
+            parts.push_back({r.x * across, r.y * down, right - r.x * across, bottom - r.y * down});
+        }
+    }
+    return parts;
+}
+
+std::vector<PixelRect> Damage::rectanglesAtMost(std::size_t most) const
+{
+    RectangleCut how = Blocks;
+    how.most = most;
+    return cut(how);
+}
+
 long long AreaOf(const std::vector<PixelRect>& rects)
 {
     long long pixels = 0;
@@ -174,35 +234,5 @@ long long AreaOf(const std::vector<PixelRect>& rects)
 }
 
 long long Damage::area() const { return AreaOf(rectangles()); }
-
-std::vector<PixelRect> Damage::bandedRectangles() const
-{
-    std::vector<PixelRect> out;
-    // The runs of the band above, out[aboveFrom] on, if it had any.
-    std::size_t aboveFrom = 0;
-    bool aboveRuns = false;
-    for (int band = 0; band < bands_; ++band) {
-        const int top = band * TileHeight;
-        const int height = std::min(TileHeight, height_ - top);
-        const std::size_t from = out.size();
-        forEachRun(tiles_.data() + static_cast<std::size_t>(band) * wordsPerBand_, columns_, ClipGap, TileWidth, width_,
-                   [&](int x, int width) { out.push_back({x, top, width, height}); });
-        const auto runs = out.begin() + static_cast<std::ptrdiff_t>(from);
-        const auto above = out.begin() + static_cast<std::ptrdiff_t>(aboveFrom);
-        const bool sameRuns = aboveRuns && out.size() - from == from - aboveFrom &&
-                              std::equal(runs, out.end(), above, [](const PixelRect& a, const PixelRect& b) {
-                                  return a.x == b.x && a.width == b.width;
-                              });
-        if (sameRuns) {
-            out.resize(from);
-            for (auto r = above; r != out.end(); ++r)
-                r->height += height;
-            continue;
-        }
-        aboveFrom = from;
-        aboveRuns = out.size() > from;
-    }
-    return out;
-}
 
 } // namespace arms

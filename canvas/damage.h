@@ -3,6 +3,7 @@
 // as tiles: the screen is sent the tiles that changed, not the box around
 // them, so a ribbon that crosses the surface sends its own path.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,27 @@ struct PixelRect {
 
 // Pixels in the rectangles, which do not overlap.
 long long AreaOf(const std::vector<PixelRect>& rects);
+
+// How the tiles marked in a Damage are cut into rectangles: the grain, the gaps
+// taken along, how bands join, and how many rectangles at most.
+struct RectangleCut {
+    // Tiles across and down a cell, which goes whole when a tile of it
+    // is marked.
+    int tilesAcross = 1;
+    int tilesDown = 1;
+    // Cells between two runs of a band that go along rather than split
+    // the run.
+    int gap = 0;
+    // A band joins the band above only when all its runs are the same
+    // (the bands of a clip); otherwise each run lengthens the same run
+    // of the band above.
+    bool wholeBands = false;
+    // Rectangles at most, none: no limit. Past it the cells go twice as
+    // wide, then twice as tall, and so on, each cell taking in what the
+    // finer rectangles hold, so that the rectangles stay close about
+    // what changed.
+    std::size_t most = 0;
+};
 
 class Damage {
 public:
@@ -86,17 +108,27 @@ public:
     // The smallest box holding every tile marked, on the raster.
     PixelRect bounds() const;
 
-    // The blocks holding a tile marked, as rectangles on the raster, top to
-    // bottom: each band's runs of neighbouring blocks, joined with the same
-    // run of the band above.
-    std::vector<PixelRect> rectangles() const;
-    // Pixels of the raster in those rectangles.
+    // The blocks of the sender that sends each rectangle on its own.
+    static constexpr RectangleCut Blocks{BlockWidth / TileWidth, BlockHeight / TileHeight, JoinedGap, false, 0};
+    // The tiles as a clip takes them.
+    static constexpr RectangleCut Clip{1, 1, ClipGap, true, 0};
+
+    // The rectangles of the cut on the raster, apart, in the order of their
+    // tops.
+    std::vector<PixelRect> cut(const RectangleCut& how) const;
+
+    // The blocks holding a tile marked: each band's runs of neighbouring
+    // blocks, joined with the same run of the band above.
+    std::vector<PixelRect> rectangles() const { return cut(Blocks); }
+    // Those blocks, at most `most` of them, coarser past that.
+    std::vector<PixelRect> rectanglesAtMost(std::size_t most) const;
+    // Pixels of the raster in the blocks.
     long long area() const;
 
-    // The tiles marked as a clip takes them: runs of tiles in bands, top to
-    // bottom; a band's rectangles share their top and height and go left to
-    // right, apart; neighbouring bands of the same runs are one.
-    std::vector<PixelRect> bandedRectangles() const;
+    // The tiles marked as a clip takes them: runs of tiles in bands; a
+    // band's rectangles share their top and height; neighbouring bands of
+    // the same runs are one.
+    std::vector<PixelRect> bandedRectangles() const { return cut(Clip); }
 
 private:
     static constexpr int TilesPerWord = 64 / TileWidth;
@@ -104,8 +136,10 @@ private:
     static_assert(TileWidth == 8);
     static_assert(BlockWidth % TileWidth == 0 && BlockHeight % TileHeight == 0);
 
-    // The tiles of a band of blocks, a bit a block.
-    void blockBits(int blockBand, std::vector<std::uint64_t>& bits) const;
+    // The cut at its own grain, however many rectangles it gives.
+    std::vector<PixelRect> cutOnce(const RectangleCut& how) const;
+    // The tiles of a band of cells, a bit a cell.
+    void cellBits(const RectangleCut& how, int cellBand, std::vector<std::uint64_t>& bits) const;
 
     int width_ = 0;
     int height_ = 0;

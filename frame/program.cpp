@@ -6,9 +6,10 @@ namespace arms {
 
 int RunProgram(const Effect& effect, int argc, char** argv)
 {
-    if (const std::optional<int> answered = AnswerArguments(effect, argc, argv))
-        return *answered;
-    return RunWindow(effect);
+    const ProgramRequest request = ReadProgramArguments(effect, argc, argv);
+    if (request.exitStatus)
+        return *request.exitStatus;
+    return RunWindow(effect, request.place);
 }
 
 } // namespace arms

@@ -288,7 +288,7 @@ TEST(DamageRectangles, AtMostAsManyAsAskedAndHoldingEveryTileMarked)
             const int x = static_cast<int>(random() % 500), y = static_cast<int>(random() % 300);
             damage.add(PixelBounds{x, y, x + 1, y + 1});
         }
-        const std::vector<PixelRect> parts = DamageRectangles(damage, most);
+        const std::vector<PixelRect> parts = damage.rectanglesAtMost(most);
         const std::vector<PixelRect> tiles = damage.rectangles();
         EXPECT_LE(parts.size(), most);
         if (tiles.size() <= most) {
@@ -317,7 +317,7 @@ TEST(DamageRectangles, StayCloseAboutWhatChanged)
         damage.add(PixelBounds{i, i, i + 3, i + 3});
         damage.add(PixelBounds{Side - 3 - i, i, Side - i, i + 3});
     }
-    const std::vector<PixelRect> parts = DamageRectangles(damage, 16);
+    const std::vector<PixelRect> parts = damage.rectanglesAtMost(16);
     ASSERT_LE(parts.size(), 16u);
     Damage sent(Side, Side);
     for (const PixelRect& r : parts)

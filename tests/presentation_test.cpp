@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -39,11 +40,8 @@ std::size_t hashPicture(const Raster& r)
     return h;
 }
 
-class CheckingSender : public FrameSender {
+class CheckingSender : public FrameSender, public ReadsAfterSend {
 public:
-    explicit CheckingSender(bool threaded) : threaded_(threaded) {}
-
-    bool anyThread() const override { return threaded_; }
     PixelSize surfaceSize() override { return {}; }
 
     // The picture every painting of every operation gives at a hand-over.
@@ -59,7 +57,7 @@ public:
         expected_.pop_back();
     }
 
-    bool send(const Raster& raster, const Damage& changed) override
+    SentFrame send(const Raster& raster, const Damage& changed) override
     {
         std::lock_guard lock(mutex_);
         ++frames_;
@@ -91,7 +89,7 @@ public:
         shown_ = raster;
         reading_ = &raster;
         readHash_ = hashPicture(raster);
-        return true;
+        return {changed.area()};
     }
 
     void waitUnread() override
@@ -112,7 +110,6 @@ private:
             failures_.push_back(what);
     }
 
-    bool threaded_;
     mutable std::mutex mutex_;
     std::deque<Raster> expected_;
     Raster shown_{0, 0};
@@ -123,17 +120,29 @@ private:
 };
 
 // What the presentation owns: the checking sender outlives it.
-class Forwarder : public FrameSender {
+class Forwarder : public FrameSender, public ReadsAfterSend {
 public:
     explicit Forwarder(CheckingSender& to) : to_(to) {}
-    bool anyThread() const override { return to_.anyThread(); }
     PixelSize surfaceSize() override { return to_.surfaceSize(); }
-    bool send(const Raster& raster, const Damage& changed) override { return to_.send(raster, changed); }
+    SentFrame send(const Raster& raster, const Damage& changed) override { return to_.send(raster, changed); }
     void waitUnread() override { to_.waitUnread(); }
 
 private:
     CheckingSender& to_;
 };
+
+class InlineForwarder : public Forwarder, public SendsOnEventThread {
+public:
+    using Forwarder::Forwarder;
+};
+
+// threaded: sent from the painting thread; otherwise on the tick's.
+std::unique_ptr<FrameSender> forwarderTo(CheckingSender& to, bool threaded)
+{
+    if (threaded)
+        return std::make_unique<Forwarder>(to);
+    return std::make_unique<InlineForwarder>(to);
+}
 
 struct HandOverRun {
     std::string name;
@@ -151,8 +160,8 @@ TEST_P(PresentationRun, EveryFrameIsWholeTicksAndSendsEveryChange)
     const HandOverRun& run = GetParam();
     const Effect& effect = *effects::Find(run.effect);
     constexpr int W = 320, H = 180;
-    CheckingSender sender(run.threaded);
-    auto owned = std::make_unique<Forwarder>(sender);
+    CheckingSender sender;
+    std::unique_ptr<FrameSender> owned = forwarderTo(sender, run.threaded);
     RasterCanvas reference(W, H);
     SceneState forPresentation;
     SceneState forReference;
@@ -203,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Effects, PresentationRun,
 
 TEST(Presentation, ASizeChangeShowsTheOldDrawingOnTheNewSize)
 {
-    CheckingSender sender(true);
-    auto owned = std::make_unique<Forwarder>(sender);
+    CheckingSender sender;
+    std::unique_ptr<FrameSender> owned = forwarderTo(sender, true);
     RasterCanvas reference(200, 100);
     {
         Presentation presentation(std::move(owned), 200, 100);
@@ -234,20 +243,18 @@ TEST(Presentation, ASizeChangeShowsTheOldDrawingOnTheNewSize)
 }
 
 // A window that, like a compositor holding both of its buffers, may have
-// no room for a frame: the sender keeps the change and is behind.
-class RoomlessSender : public FrameSender {
+// no room for a frame: the sender keeps the change and waits.
+class RoomlessSender : public FrameSender, public SendsOnEventThread {
 public:
-    bool anyThread() const override { return false; }
     PixelSize surfaceSize() override { return {}; }
-    bool send(const Raster& raster, const Damage&) override
+    SentFrame send(const Raster& raster, const Damage& changed) override
     {
         ++sends;
         kept = !room;
         if (room)
             shown = raster;
-        return true;
+        return {.pixels = room ? changed.area() : 0, .waiting = kept};
     }
-    bool behind() const override { return kept; }
 
     bool room = true;
     bool kept = false;

@@ -22,6 +22,7 @@
 #include "tools/options.h"
 #include "tools/standard_output.h"
 #include "tools/trace.h"
+#include "tools/usage.h"
 // The Windows build lists and traces only (ARMS_TRACE_ONLY): pictures,
 // clips and measurements stay on Linux.
 #ifndef ARMS_TRACE_ONLY
@@ -29,6 +30,7 @@
 #include "tools/gallery.h"
 #include "tools/record.h"
 #include "tools/render.h"
+#include "tools/xscreensaver.h"
 #endif
 
 namespace {
@@ -78,44 +80,49 @@ int render(const Request& r)
 int bench(const Request& r) { return Bench(*r.effect, r.options); }
 
 int record(const Request& r) { return Record(*r.effect, r.options); }
+
+int xscreensaver(const Request& r) { return XScreenSaver(r.options); }
 #endif
 
+// What each command runs; what it says of itself is in usage.h.
 struct Command {
     const char* name;
-    const char* arguments; // as the usage shows them
     bool takesEffect;
     std::vector<std::string> options;
+    std::vector<std::string> flags; // the options among them that take no value
     int (*run)(const Request&);
 };
 
 const Command Commands[] = {
-    {"list", "", false, {}, list},
+    {"list", false, {}, {}, list},
 #ifndef ARMS_TRACE_ONLY
-    {"gallery", "--out DIR [--size WxH]", false, {"out", "size"}, gallery},
-    {"record", "EFFECT --size WxH --seconds S [--fps F] --out FILE", true, {"size", "seconds", "fps", "out"}, record},
+    {"gallery", false, {"out", "size"}, {}, gallery},
+    {"record", true, {"size", "seconds", "fps", "out"}, {}, record},
 #endif
-    {"trace", "EFFECT --size WxH [--ticks N] [--skip K]", true, {"size", "ticks", "skip"}, trace},
+    {"trace", true, {"size", "ticks", "skip"}, {}, trace},
 #ifndef ARMS_TRACE_ONLY
-    {"render", "EFFECT --size WxH --ticks N [--skip K] --out FILE.png", true, {"size", "ticks", "skip", "out"},
-     render},
-    {"bench", "EFFECT --size WxH [--ticks N] [--skip K] [--present-every P] [--raster native|cairo]", true,
-     {"size", "ticks", "skip", "present-every", "raster"}, bench},
+    {"render", true, {"size", "ticks", "skip", "out"}, {}, render},
+    {"bench", true, {"size", "ticks", "skip", "present-every", "raster"}, {}, bench},
+    {"xscreensaver", false, {"remove", "defaults"}, {"remove"}, xscreensaver},
 #endif
 };
 
-std::string usageOf(const Command& c)
+const CommandUsage& usageOf(const char* name)
 {
-    return std::string("arms ") + c.name + (*c.arguments ? " " : "") + c.arguments + "\n";
+    const CommandUsage* usage = FindCommandUsage(name);
+    if (!usage)
+        throw std::logic_error(std::string("no usage for the command ") + name);
+    return *usage;
 }
 
 void printUsage()
 {
-    const char* lead = "usage: ";
-    for (const Command& c : Commands) {
-        std::printf("%s%s", lead, usageOf(c).c_str());
-        lead = "       ";
-    }
-    std::printf("%sarms help [COMMAND]\n%sarms --version\n", lead, lead);
+    std::vector<const char*> available;
+    for (const Command& c : Commands)
+        available.push_back(c.name);
+    available.push_back("help");
+    available.push_back("--version");
+    std::fputs(ToolUsage(available).c_str(), stdout);
 }
 
 const Command& commandNamed(const std::string& name)
@@ -131,7 +138,7 @@ int help(const std::vector<std::string>& args)
     if (args.size() > 2)
         throw UsageError("unexpected argument '" + args[2] + "'");
     if (args.size() == 2)
-        std::printf("usage: %s", usageOf(commandNamed(args[1])).c_str());
+        std::fputs(CommandHelp(usageOf(commandNamed(args[1]).name)).c_str(), stdout);
     else
         printUsage();
     return 0;
@@ -141,16 +148,16 @@ int run(const std::vector<std::string>& args)
 {
     if (args.empty())
         throw UsageError("missing command ('arms help' lists them)");
-    if (args[0] == "help" || args[0] == "--help")
+    if (args[0] == "help" || args[0] == "--help" || args[0] == "-h")
         return help(args);
     if (args[0] == "--version") {
         std::printf("arms %s\n", ArmsVersion);
         return 0;
     }
     const Command& command = commandNamed(args[0]);
-    const Options options({args.begin() + 1, args.end()}, command.options, command.takesEffect);
+    const Options options({args.begin() + 1, args.end()}, command.options, command.takesEffect, command.flags);
     if (options.helpWanted()) {
-        std::printf("usage: %s", usageOf(command).c_str());
+        std::fputs(CommandHelp(usageOf(command.name)).c_str(), stdout);
         return 0;
     }
     const Effect* effect = nullptr;

@@ -1,5 +1,6 @@
 #include "tools/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -24,13 +25,17 @@ bool parseWhole(const std::string& s, long& out)
 
 } // namespace
 
-Options::Options(const std::vector<std::string>& args, const std::vector<std::string>& allowed, bool takesEffect)
+Options::Options(const std::vector<std::string>& args, const std::vector<std::string>& allowed, bool takesEffect,
+                 const std::vector<std::string>& flags)
 {
     CLI::App parser;
     parser.set_help_flag("--help");
     std::map<std::string, std::string> given;
     for (const std::string& name : allowed)
-        parser.add_option("--" + name, given[name]);
+        if (std::find(flags.begin(), flags.end(), name) != flags.end())
+            parser.add_flag("--" + name);
+        else
+            parser.add_option("--" + name, given[name]);
     if (takesEffect)
         parser.add_option("EFFECT", effect_);
     // Left over, an argument is named in a message of our own.

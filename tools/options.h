@@ -23,8 +23,10 @@ class Options {
 public:
     // args: everything after the command. allowed: the option names the
     // command takes (without the dashes); takesEffect: whether it also takes
-    // an effect's name.
-    Options(const std::vector<std::string>& args, const std::vector<std::string>& allowed, bool takesEffect = false);
+    // an effect's name; flags: the options among allowed that take no value
+    // (has() tells whether they were given).
+    Options(const std::vector<std::string>& args, const std::vector<std::string>& allowed, bool takesEffect = false,
+            const std::vector<std::string>& flags = {});
 
     // --help was among the arguments: nothing else is checked.
     bool helpWanted() const { return helpWanted_; }

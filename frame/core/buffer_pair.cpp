@@ -5,30 +5,6 @@
 
 namespace arms {
 
-std::vector<PixelRect> DamageRectangles(const Damage& damage, std::size_t most)
-{
-    const std::vector<PixelRect> tiles = damage.rectangles();
-    std::vector<PixelRect> parts = tiles;
-    // Tiles twice as wide, then twice as tall, and so on, until few enough:
-    // the damage keeps close about what changed.
-    int across = 1;
-    int down = 1;
-    while (most > 0 && parts.size() > most) {
-        (across <= down ? across : down) *= 2;
-        const auto up = [](int v, int scale) { return (v + scale - 1) / scale; };
-        Damage coarse(up(damage.width(), across), up(damage.height(), down));
-        for (const PixelRect& r : tiles)
-            coarse.add(PixelBounds{r.x / across, r.y / down, up(r.x + r.width, across), up(r.y + r.height, down)});
-        parts.clear();
-        for (const PixelRect& r : coarse.rectangles()) {
-            const int right = std::min(damage.width(), (r.x + r.width) * across);
-            const int bottom = std::min(damage.height(), (r.y + r.height) * down);
-            parts.push_back({r.x * across, r.y * down, right - r.x * across, bottom - r.y * down});
-        }
-    }
-    return parts;
-}
-
 void BufferPair::reset(int width, int height, const std::array<std::uint8_t*, Count>& pixels, int pitch,
                        int bytesPerPixel)
 {
@@ -85,7 +61,7 @@ bool BufferPair::write(const Raster& raster, const Damage& changed, const PixelC
                            pixels_[free] + static_cast<std::ptrdiff_t>(r.y) * pitch_ + static_cast<std::ptrdiff_t>(r.x) * bytesPerPixel_,
                            pitch_);
     stale_[free].clear();
-    std::vector<PixelRect> damage = DamageRectangles(unsent_, MostDamage);
+    std::vector<PixelRect> damage = unsent_.rectanglesAtMost(MostDamage);
     unsent_.clear();
     behind_ = false;
     std::lock_guard lock(mutex_);

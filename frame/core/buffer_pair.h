@@ -24,7 +24,7 @@ public:
     // Rectangles of damage a frame tells the compositor at most: each is a
     // request sent from the thread that handles the events, and ribbons
     // across a large surface change a thousand tiles' runs and more a frame.
-    // Beyond, the tiles go coarser (DamageRectangles).
+    // Beyond, the blocks go coarser (Damage::rectanglesAtMost).
     static constexpr std::size_t MostDamage = 64;
 
     // A frame for the compositor: the buffer to show and what changed
@@ -83,10 +83,5 @@ private:
     std::array<State, Count> states_{};
     Frame ready_;
 };
-
-// The rectangles of the tiles marked, at most `most` (none: no limit):
-// past that, of tiles twice as wide, then twice as tall, and so on, so that
-// the damage stays close about what changed.
-std::vector<PixelRect> DamageRectangles(const Damage& damage, std::size_t most);
 
 } // namespace arms

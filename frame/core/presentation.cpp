@@ -5,13 +5,14 @@
 namespace arms {
 
 Presentation::Presentation(std::unique_ptr<FrameSender> sender, int width, int height)
-    : sender_(std::move(sender)), width_(width), height_(height), canvas_(*this, width, height),
-      picture_(width, height, sender_->pixelMemory())
+    : sender_(std::move(sender)), reads_(dynamic_cast<ReadsAfterSend*>(sender_.get())),
+      step_(dynamic_cast<EventThreadStep*>(sender_.get())), width_(width), height_(height),
+      canvas_(*this, width, height), picture_(width, height, dynamic_cast<PixelMemory*>(sender_.get()))
 {
     // Every list that goes round keeps its room: nothing is allocated per frame.
     job_.batch.operations.reserve(HoldingCanvas::HeldCapacity);
     painting_.batch.operations.reserve(HoldingCanvas::HeldCapacity);
-    if (sender_->anyThread())
+    if (!dynamic_cast<SendsOnEventThread*>(sender_.get()))
         painter_ = std::thread([this] { paintLoop(); });
 }
 
@@ -78,7 +79,8 @@ bool Presentation::handOver(bool show, bool wait)
 
 void Presentation::carryOut(Job& job)
 {
-    sender_->waitUnread();
+    if (reads_)
+        reads_->waitUnread();
     const Nanoseconds start = MonotonicNow();
     picture_.paint(job.batch);
     if (job.resize)
@@ -88,16 +90,17 @@ void Presentation::carryOut(Job& job)
     if (!job.show)
         return;
     const Damage changed = picture_.takeChanged();
-    if (changed.empty() && !sender_->behind())
+    if (changed.empty() && !waiting_)
         return;
-    if (!sender_->send(picture_.raster(), changed))
+    const SentFrame sent = sender_->send(picture_.raster(), changed);
+    if (sent.allLost)
         picture_.markAllChanged();
-    // No room for it at the window: not shown, and goes with the next.
-    if (sender_->behind())
+    waiting_ = sent.waiting;
+    if (sent.waiting)
         return;
     const Nanoseconds took = MonotonicNow() - start;
     std::lock_guard lock(mutex_);
-    tally_.add(took, sender_->sentArea(changed));
+    tally_.add(took, sent.pixels);
 }
 
 void Presentation::paintLoop()

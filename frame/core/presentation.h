@@ -30,7 +30,21 @@ struct PixelSize {
     int height = 0;
 };
 
-// Where painted frames go.
+// What became of a frame sent.
+struct SentFrame {
+    // Pixels of the raster sent to the window.
+    long long pixels = 0;
+    // The window lost what it was sent before: all of the picture goes
+    // with the next frame.
+    bool allLost = false;
+    // No room for the frame at the window yet: it is not shown, and goes
+    // with the next frame, even when nothing changes by then.
+    bool waiting = false;
+};
+
+// Where painted frames go: what every sender does. A sender is called on
+// the painting thread, and the window is done with the raster once send
+// returns, unless it has one of the abilities below.
 class FrameSender {
 public:
     virtual ~FrameSender() = default;
@@ -39,35 +53,40 @@ public:
     // handles the events, also while send runs on another.
     virtual PixelSize surfaceSize() = 0;
 
-    // The tiles of the raster to the window. The window may go on reading
-    // the raster until waitUnread() returns. Returns false when the window
-    // lost what it was sent before and needs all of it again.
-    virtual bool send(const Raster& raster, const Damage& changed) = 0;
+    // The tiles of the raster that changed to the window.
+    virtual SentFrame send(const Raster& raster, const Damage& changed) = 0;
+};
 
-    // Pixels of the raster the last send sent the window for the changed
-    // tiles: those of changed.rectangles(), unless it sent others.
-    virtual long long sentArea(const Damage& changed) const { return changed.area(); }
+// The abilities a sender may add, each an interface of its own that the
+// presentation looks for once, as it starts. The picture's raster also
+// lives in the memory of a sender that is a PixelMemory (raster.h), so
+// that the window can be sent its pixels as they lie.
 
-    // Whether send may run on a thread other than the one handling events.
-    virtual bool anyThread() const = 0;
+// Sends on the thread that handles the events, painted there as the frame
+// is due: the window cannot be sent from another (SDL's own window surface).
+class SendsOnEventThread {
+public:
+    virtual ~SendsOnEventThread() = default;
+};
 
-    // Where the picture's pixels are to live, so that the window can be
-    // sent them as they lie; null for the heap.
-    virtual PixelMemory* pixelMemory() { return nullptr; }
+// The window goes on reading after send returns: the raster (shared
+// memory), or buffers of its own, one of which must be free for the next
+// frame.
+class ReadsAfterSend {
+public:
+    virtual ~ReadsAfterSend() = default;
+    // Returns once the raster sent last may be painted again, or a buffer
+    // is free to take the next frame.
+    virtual void waitUnread() = 0;
+};
 
-    // Returns once the window no longer reads the raster sent last, which
-    // may then be painted (or, where the window reads buffers of its own,
-    // once one is free to take the next frame).
-    virtual void waitUnread() {}
-
-    // Part of what was sent has not reached the window yet: the next frame
-    // goes even when nothing changed.
-    virtual bool behind() const { return false; }
-
-    // Called on the thread that handles the events after every tick: what
-    // the window must be sent from there (the compositor's surface on
-    // Wayland, which SDL uses there too). Cheap.
-    virtual void deliver() {}
+// Leaves a step of the sending to the thread that handles the events (the
+// compositor's surface on Wayland, which SDL uses there too).
+class EventThreadStep {
+public:
+    virtual ~EventThreadStep() = default;
+    // Called there after every tick. Cheap.
+    virtual void deliver() = 0;
 };
 
 class Presentation {
@@ -85,8 +104,12 @@ public:
     // drawing stays held for the next try.
     bool present();
 
-    // After every tick, on the tick's thread (FrameSender::deliver).
-    void deliver() { sender_->deliver(); }
+    // After every tick, on the tick's thread (EventThreadStep).
+    void deliver()
+    {
+        if (step_)
+            step_->deliver();
+    }
 
     // The screen lost the picture: all of it goes with the next frame.
     void markAllChanged();
@@ -138,6 +161,9 @@ private:
     void paintLoop();
 
     std::unique_ptr<FrameSender> sender_;
+    // The sender's abilities, null where it has none.
+    ReadsAfterSend* reads_;
+    EventThreadStep* step_;
     int width_;
     int height_;
     Collector canvas_;
@@ -147,6 +173,8 @@ private:
     // The painting thread's own, or the tick thread's when inline.
     WindowPicture picture_;
     Job painting_;
+    // The sender had no room for the last frame.
+    bool waiting_ = false;
 
     std::mutex mutex_;
     std::condition_variable jobReady_;

@@ -1,15 +1,16 @@
 #include "frame/process/end_signals.h"
 
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 namespace arms {
 
 namespace {
 
-volatile std::sig_atomic_t endRequested = 0;
+volatile std::sig_atomic_t endSignal = 0;
 
-extern "C" void requestEnd(int) { endRequested = 1; }
+extern "C" void requestEnd(int signal) { endSignal = signal; }
 
 extern "C" void failNow(int) { _exit(1); }
 
@@ -28,7 +29,24 @@ void handleEndSignals(void (*handler)(int))
 
 void InstallEndSignals() { handleEndSignals(requestEnd); }
 
-bool EndRequested() { return endRequested != 0; }
+bool EndRequested() { return endSignal != 0; }
+
+int RequestedEndSignal() { return endSignal; }
+
+void EndBySignal(int signal)
+{
+    std::fflush(nullptr);
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(128 + signal); // a signal the process cannot die of: its shell's status for it
+}
 
 void EndSignalsFail() { handleEndSignals(failNow); }
 

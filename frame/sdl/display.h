@@ -1,10 +1,10 @@
 #pragma once
-// The desktop side of the window, on SDL: the video session, the window
-// Form1 and the presentation of the raster. The rest of frame/ meets the
-// display too: the event cycle's host reads SDL's events and shows or hides
-// the pointer (sdl/window.cpp), a screensaver host's window is followed
-// through Xlib (x11/host_window.cpp), and what SDL leaves to Xlib is in
-// x11/x11_window.cpp.
+// The desktop side of the window, on SDL: the video session and the window
+// Form1. The rest of frame/ meets the display too: the picture goes to the
+// window through a sender (senders.h), the event cycle's host reads SDL's
+// events and shows or hides the pointer (window.cpp), a screensaver host's
+// window is followed through Xlib (x11/host_window.cpp), and what SDL
+// leaves to Xlib is in x11/x11_window.cpp.
 
 #include <memory>
 #include <optional>
@@ -12,13 +12,6 @@
 #include <string>
 
 #include <SDL.h>
-
-#include "canvas/raster.h"
-#include "canvas/damage.h"
-#include "canvas/tracked_canvas.h"
-#include "frame/core/pixel_layout.h"
-#include "frame/core/presentation.h"
-#include "frame/x11/x11_image.h"
 
 namespace arms {
 
@@ -66,39 +59,6 @@ bool ShowFormWindow(SDL_Window* window);
 
 // The display's refresh rate in frames per second, 60 when it does not say.
 int RefreshRate(SDL_Window* window);
-
-// Shows the raster on the window through the window's own surface (X shared
-// memory, no GPU round trip), part by part; on an X visual SDL has no
-// surface for, through an X image of the program's. Where no sender of the
-// program's own can serve (x11_sender.h, wayland_sender.h); it sends on the
-// thread that handles the events.
-class Presenter : public FrameSender {
-public:
-    explicit Presenter(SDL_Window* window);
-    ~Presenter();
-
-    // The window surface taken afresh, as after a size change.
-    PixelSize surfaceSize() override;
-
-    // Copies those parts of the raster to the window and shows them.
-    // Returns false when the surface had gone stale: it is taken afresh,
-    // and all must be sent again.
-    bool send(const Raster& raster, const Damage& changed) override;
-    bool anyThread() const override { return false; }
-
-private:
-    void attach();
-    int width() const;
-    int height() const;
-    // Converts the part into the window's pixels; false where it lies
-    // outside what both hold.
-    bool convert(const Raster& raster, const PixelRect& part, SDL_Rect& rect);
-
-    SDL_Window* window_;
-    SDL_Surface* surface_ = nullptr;
-    std::unique_ptr<X11Image> image_;
-    std::optional<PixelConversion> conversion_;
-};
 
 // The message that ends the program, in a message box titled with the
 // deliverable's name over the window (as far as the display can still show

@@ -11,10 +11,9 @@
 #include "frame/process/standard_streams.h"
 #include "frame/process/stderr_hold.h"
 #include "frame/sdl/display.h"
-#include "frame/wayland/wayland_sender.h"
+#include "frame/sdl/senders.h"
 #include "frame/wayland/wayland_window.h"
 #include "frame/x11/host_window.h"
-#include "frame/x11/x11_sender.h"
 
 namespace arms {
 
@@ -148,34 +147,23 @@ void SdlFrame::showFatal(const std::string& message)
         ShowFatalMessage(effect_.name, message, window_);
 }
 
-} // namespace
-
-int RunWindow(const Effect& effect)
+int runWindow(const Effect& effect, const WindowPlace& place)
 {
-    if (!OpenStandardStreams())
-        return 1;
-    InstallEndSignals();
     try {
         // Until the window shows, the display libraries' notes stay off the
         // terminal; the program's own lines come after.
         std::optional<StderrHold> libraryNotes(std::in_place);
         DisplaySession session(effect.name, *libraryNotes);
-        // A screensaver host lends an X window; elsewhere there is none.
-        const std::optional<unsigned long> host = OnWayland() ? std::nullopt : HostWindowId();
+        // A screensaver host lends an X window, or the root window is asked
+        // for; elsewhere there is none.
+        const std::optional<LentWindow> host = OnWayland() ? std::nullopt : FindLentWindow(place);
         WindowHandle window = host ? BorrowHostWindow(*host) : CreateFormWindow();
-        // On Wayland the program's own buffers; elsewhere the presenter,
-        // made now so that a window it cannot draw on is never shown.
-        std::unique_ptr<FrameSender> sender = MakeWaylandSender(window.get());
-        std::unique_ptr<Presenter> presenter = sender ? nullptr : std::make_unique<Presenter>(window.get());
+        std::unique_ptr<FrameSender> sender = MakeSender(window.get());
         // A borrowed window is the host's to show.
         if (!host && !ShowFormWindow(window.get()))
             return 0; // ended while the window manager was slow to show it
         // What the desktop made of the window once shown is its client area.
         SDL_PumpEvents();
-        if (!sender)
-            sender = MakeX11Sender(window.get());
-        if (!sender)
-            sender = std::move(presenter);
         const PixelSize size = sender->surfaceSize();
         libraryNotes.reset();
         SdlFrame frame(effect, window.get(), host.has_value(), std::move(sender), size);
@@ -185,6 +173,21 @@ int RunWindow(const Effect& effect)
         std::fprintf(stderr, "%s: %s\n", effect.name, e.what());
         return 1;
     }
+}
+
+} // namespace
+
+int RunWindow(const Effect& effect, const WindowPlace& place)
+{
+    if (!OpenStandardStreams())
+        return 1;
+    InstallEndSignals();
+    const int status = runWindow(effect, place);
+    // The window and the display released: a host that sent the signal sees
+    // the program killed by it.
+    if (status == 0 && RequestedEndSignal() != 0)
+        EndBySignal(RequestedEndSignal());
+    return status;
 }
 
 } // namespace arms

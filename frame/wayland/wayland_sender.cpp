@@ -94,7 +94,7 @@ struct OwnQueue {
     }
 };
 
-class WaylandSender : public FrameSender {
+class WaylandSender : public FrameSender, public ReadsAfterSend, public EventThreadStep {
 public:
     WaylandSender(SDL_Window* window, wl_display* display, wl_surface* surface)
         : window_(window), display_(display), surface_(surface), conversion_(PixelLayout{})
@@ -117,8 +117,6 @@ public:
         install(make(size.width, size.height));
     }
 
-    bool anyThread() const override { return true; }
-
     PixelSize surfaceSize() override
     {
         PixelSize size;
@@ -126,20 +124,18 @@ public:
         return {std::max(size.width, 1), std::max(size.height, 1)};
     }
 
-    bool send(const Raster& raster, const Damage& changed) override
+    SentFrame send(const Raster& raster, const Damage& changed) override
     {
         if (raster.width() != pair_.width() || raster.height() != pair_.height()) {
             std::unique_ptr<Buffers> made = make(raster.width(), raster.height());
             if (!made)
-                return true;
+                return waitingOr(changed);
             install(std::move(made));
         }
         dispatch();
         pair_.write(raster, changed, conversion_);
-        return true;
+        return waitingOr(changed);
     }
-
-    bool behind() const override { return pair_.behind(); }
 
     // Waits for a buffer to write the next frame into: the event thread to
     // have shown the frame before, the compositor to let go of the one it
@@ -189,6 +185,14 @@ public:
     }
 
 private:
+    // The frame sent, or waiting for a buffer to be free.
+    SentFrame waitingOr(const Damage& changed) const
+    {
+        if (pair_.behind())
+            return {.waiting = true};
+        return {.pixels = changed.area()};
+    }
+
     void dispatch() { wl_display_dispatch_queue_pending(display_, own_.queue); }
 
     // Buffers of that size, black; null (and the failure kept for the event

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <memory>
 
@@ -65,28 +66,6 @@ template <typename Function>
 Function procedure(HMODULE library, const char* name)
 {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
-
-// A pixel is a pixel on every monitor: the window is never scaled by the
-// desktop. The newest call the system has, down to Vista's.
-void becomeDpiAware()
-{
-    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    using PerMonitorV2 = BOOL(WINAPI*)(HANDLE);
-    if (auto set = procedure<PerMonitorV2>(user32, "SetProcessDpiAwarenessContext")) {
-        const HANDLE perMonitorAwareV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
-        if (set(perMonitorAwareV2))
-            return;
-    }
-    if (const HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
-        using PerMonitor = HRESULT(WINAPI*)(int);
-        if (auto set = procedure<PerMonitor>(shcore, "SetProcessDpiAwareness")) {
-            const int perMonitorAware = 2;
-            if (SUCCEEDED(set(perMonitorAware)))
-                return;
-        }
-    }
-    SetProcessDPIAware();
 }
 
 // Timer1: the window's thread sleeps until each tick's deadline. The sleep
@@ -197,12 +176,14 @@ public:
         return {std::max<int>(area.right, 1), std::max<int>(area.bottom, 1)};
     }
 
-    bool send(const Raster& raster, const Damage& changed) override
+    SentFrame send(const Raster& raster, const Damage& changed) override
     {
+        const std::vector<PixelRect> parts = changed.rectangles();
+        const SentFrame sent{AreaOf(parts)};
         const HDC dc = GetDC(hwnd_);
         if (!dc)
-            return true; // the window is going; nothing more will be shown
-        for (const PixelRect& part : changed.rectangles())
+            return sent; // the window is going; nothing more will be shown
+        for (const PixelRect& part : parts)
             blit(dc, raster, part);
         GdiFlush();
         ReleaseDC(hwnd_, dc);
@@ -212,10 +193,8 @@ public:
         // thread's next look, between two ticks.
         MSG none;
         PeekMessageW(&none, nullptr, 0, 0, PM_NOREMOVE);
-        return true;
+        return sent;
     }
-
-    bool anyThread() const override { return true; }
 
 private:
     HWND hwnd_;
@@ -476,7 +455,6 @@ int runForm(FormWindow& w)
 
 int run(const Effect& effect, Mode mode, HWND host = nullptr)
 {
-    becomeDpiAware();
     FormWindow w(effect, mode);
     w.hwnd = host ? host : createForm(w);
     if (!w.hwnd) {
@@ -535,7 +513,7 @@ std::optional<HWND> windowNumber(const std::string& text)
 
 } // namespace
 
-int RunWindow(const Effect& effect) { return run(effect, Mode::Program); }
+int RunWindow(const Effect& effect, const WindowPlace&) { return run(effect, Mode::Program); }
 
 int RunScreenSaver(const Effect& effect, int argc, char** argv)
 {

@@ -1,13 +1,14 @@
 #include "frame/x11/host_window.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
-#include <string_view>
 
 #include "frame/sdl/window_system.h"
+#include "frame/x11/x11_error_trap.h"
 
 namespace arms {
 
@@ -29,77 +30,35 @@ std::string named(unsigned long id)
     return text;
 }
 
-std::optional<unsigned long> parseWindowId(std::string_view text)
-{
-    int base = 10;
-    if (text.starts_with("0x") || text.starts_with("0X")) {
-        text.remove_prefix(2);
-        base = 16;
-    }
-    // from_chars takes a sign, an X id has none.
-    if (text.empty() || text.front() == '-' || text.front() == '+')
-        return std::nullopt;
-    unsigned long id = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id, base);
-    // Resource ids are 32 bits on the wire, and 0 is no window.
-    if (error != std::errc() || end != text.data() + text.size() || id == 0 || id > 0xffffffffUL)
-        return std::nullopt;
-    return id;
-}
-
-// Xlib reports failed requests to one handler for the whole process.
-struct ErrorCatch {
-    Display* display = nullptr;
-    unsigned long window = 0;
-    unsigned char lastError = Success;
-    XErrorHandler previous = nullptr;
-};
-
-ErrorCatch probing;
-ErrorCatch borrowed;
-
-extern "C" int catchProbeError(Display* display, XErrorEvent* error)
-{
-    if (display == probing.display) {
-        probing.lastError = error->error_code;
-        return 0;
-    }
-    return probing.previous(display, error);
-}
-
-extern "C" int catchBorrowedError(Display* display, XErrorEvent* error)
-{
-    // The host may take its window away at any moment; what failed on it
-    // meanwhile does not matter, the DestroyNotify that follows ends the
-    // program. Anything else goes where it went before (SDL, then Xlib's
-    // message and exit).
-    if (display == borrowed.display && error->resourceid == borrowed.window) {
-        borrowed.lastError = error->error_code;
-        return 0;
-    }
-    return borrowed.previous(display, error);
-}
+// The borrowed window, and what failed on it: the host may take its window
+// away at any moment; what failed on it meanwhile does not matter, the
+// DestroyNotify that follows ends the program. Anything else goes where it
+// went before (SDL, then Xlib's message and exit).
+unsigned long borrowedWindow = 0;
+std::optional<X11ErrorTrap> borrowedErrors;
 
 // Asks the server about the window on a connection of its own: SDL would
 // take the attributes of a window that does not exist for real ones.
-void requireDrawableWindow(unsigned long id)
+void requireDrawableWindow(const LentWindow& lent)
 {
+    const unsigned long id = lent.id;
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         throw DisplayError("cannot open " + DisplayDescription() + " to look for the window " + named(id));
-    probing.display = display;
-    probing.lastError = Success;
-    probing.previous = XSetErrorHandler(catchProbeError);
     XWindowAttributes attributes;
-    const Status found = XGetWindowAttributes(display, id, &attributes);
-    XSetErrorHandler(probing.previous);
+    Status found = 0;
+    long errors = 0;
+    {
+        const X11ErrorTrap trap(display);
+        found = XGetWindowAttributes(display, id, &attributes);
+        errors = trap.count();
+    }
     XCloseDisplay(display);
-    probing.display = nullptr;
-    if (!found || probing.lastError != Success)
-        throw DisplayError(std::string(HostVariable) + " names the window " + named(id) + ", which is not on " +
+    if (!found || errors > 0)
+        throw DisplayError(lent.namedBy + " names the window " + named(id) + ", which is not on " +
                            DisplayDescription());
     if (attributes.c_class == InputOnly)
-        throw DisplayError(std::string(HostVariable) + " names the window " + named(id) +
+        throw DisplayError(lent.namedBy + " names the window " + named(id) +
                            ", which takes input only and cannot be drawn on");
 }
 
@@ -107,35 +66,81 @@ void requireDrawableWindow(unsigned long id)
 // (SDL asks for none on a window it did not create).
 void selectInput(Display* display, unsigned long id)
 {
-    borrowed.lastError = Success;
+    long errors = borrowedErrors->count();
     XSelectInput(display, id, WatchedEvents | ButtonEvents);
     XSync(display, False);
-    if (borrowed.lastError == BadAccess) {
+    if (borrowedErrors->count() != errors && borrowedErrors->lastError() == BadAccess) {
         // Another client holds the button presses: the program runs on
         // without the double-click.
-        borrowed.lastError = Success;
+        errors = borrowedErrors->count();
         XSelectInput(display, id, WatchedEvents);
         XSync(display, False);
     }
-    if (borrowed.lastError != Success)
+    if (borrowedErrors->count() != errors)
         throw DisplayError("the window " + named(id) + " went away while being set up");
+}
+
+// The root window of the display's screen, or the virtual root a desktop
+// covers it with: the child marked __SWM_VROOT, which is where the desktop
+// shows its background.
+unsigned long rootWindow()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        throw DisplayError("cannot open " + DisplayDescription() + " to find its root window");
+    Window root = DefaultRootWindow(display);
+    const Atom virtualRoot = XInternAtom(display, "__SWM_VROOT", False);
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    {
+        // A child may go between the query and the look at it.
+        const X11ErrorTrap trap(display);
+        if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count; ++i) {
+                const long errors = trap.count();
+                Atom type = None;
+                int format = 0;
+                unsigned long items = 0, after = 0;
+                unsigned char* value = nullptr;
+                const bool marked = XGetWindowProperty(display, children[i], virtualRoot, 0, 1, False, XA_WINDOW,
+                                                       &type, &format, &items, &after, &value) == Success &&
+                                    trap.count() == errors && type == XA_WINDOW && format == 32 && items == 1;
+                if (marked)
+                    root = *reinterpret_cast<Window*>(value);
+                if (value)
+                    XFree(value);
+                if (marked)
+                    break;
+            }
+            if (children)
+                XFree(children);
+        }
+    }
+    XCloseDisplay(display);
+    return root;
 }
 
 } // namespace
 
-std::optional<unsigned long> HostWindowId()
+std::optional<LentWindow> FindLentWindow(const WindowPlace& place)
 {
-    const char* value = std::getenv(HostVariable);
-    if (!value || !*value)
-        return std::nullopt;
-    if (const std::optional<unsigned long> id = parseWindowId(value))
-        return id;
-    throw DisplayError(std::string(HostVariable) + "=\"" + value + "\" is not a window id (decimal or 0x-hex)");
+    if (place.windowId)
+        return LentWindow{*place.windowId, "--window-id"};
+    if (const char* value = std::getenv(HostVariable); value && *value) {
+        if (const std::optional<unsigned long> id = ParseWindowId(value))
+            return LentWindow{*id, HostVariable};
+        throw DisplayError(std::string(HostVariable) + "=\"" + value + "\" is not a window id (decimal or 0x-hex)");
+    }
+    if (place.root)
+        return LentWindow{rootWindow(), "-root"};
+    return std::nullopt;
 }
 
-WindowHandle BorrowHostWindow(unsigned long id)
+WindowHandle BorrowHostWindow(const LentWindow& lent)
 {
-    requireDrawableWindow(id);
+    const unsigned long id = lent.id;
+    requireDrawableWindow(lent);
     // Else SDL marks the window as a drop target, a property of the host's.
     SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
     SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
@@ -144,11 +149,10 @@ WindowHandle BorrowHostWindow(unsigned long id)
         throw DisplayError("cannot draw on the window " + named(id) + " (SDL: " + SDL_GetError() + ")");
     const std::optional<SDL_SysWMinfo> info = WindowSystemInfo(window.get(), SDL_SYSWM_X11);
     if (!info)
-        throw DisplayError(std::string(HostVariable) + " names an X window, but SDL is not on X11");
-    borrowed.display = info->info.x11.display;
-    borrowed.window = id;
-    borrowed.previous = XSetErrorHandler(catchBorrowedError);
-    selectInput(borrowed.display, id);
+        throw DisplayError(lent.namedBy + " names an X window, but SDL is not on X11");
+    borrowedWindow = id;
+    borrowedErrors.emplace(info->info.x11.display, id);
+    selectInput(info->info.x11.display, id);
     // The X events themselves, for the DestroyNotify SDL does not pass on.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return window;
@@ -159,7 +163,7 @@ bool HostWindowDestroyed(const SDL_Event& event)
     if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11)
         return false;
     const XEvent& x = event.syswm.msg->msg.x11.event;
-    return x.type == DestroyNotify && x.xdestroywindow.window == borrowed.window;
+    return x.type == DestroyNotify && x.xdestroywindow.window == borrowedWindow;
 }
 
 } // namespace arms

@@ -6,22 +6,35 @@
 // double-click, where the host leaves the button presses to the program.
 
 #include <optional>
+#include <string>
 
 #include <SDL.h>
 
+#include "frame/core/program_arguments.h"
 #include "frame/sdl/display.h"
 
 namespace arms {
 
-// The X window id in XSCREENSAVER_WINDOW, decimal or 0x-hex; nothing when
-// the variable is not set or empty. DisplayError when it holds anything else.
-std::optional<unsigned long> HostWindowId();
+// A window the program draws in without owning it, and who named it, for
+// the messages about it.
+struct LentWindow {
+    unsigned long id;
+    std::string namedBy; // "--window-id", "XSCREENSAVER_WINDOW", "-root"
+};
 
-// The host's window as an SDL window of the program's, ready to draw on,
+// The window to draw in instead of one of the program's own: the one the
+// command line names, else the one in XSCREENSAVER_WINDOW (decimal or
+// 0x-hex), else with -root the root window of the display's screen, or the
+// virtual root a desktop put over it (__SWM_VROOT); nothing when none is
+// asked for. DisplayError when XSCREENSAVER_WINDOW holds no window id, or the
+// root cannot be looked for.
+std::optional<LentWindow> FindLentWindow(const WindowPlace& place);
+
+// The lent window as an SDL window of the program's, ready to draw on,
 // mouse input asked for on SDL's connection. The X window is never changed,
 // and stays when the handle goes. DisplayError when the display has no such
 // window or it cannot be drawn on.
-WindowHandle BorrowHostWindow(unsigned long id);
+WindowHandle BorrowHostWindow(const LentWindow& lent);
 
 // The event tells that the borrowed window was destroyed.
 bool HostWindowDestroyed(const SDL_Event& event);

@@ -1,19 +1,21 @@
 #include "frame/x11/x11_sender.h"
 
-#include "frame/core/pixel_layout.h"
-#include "frame/sdl/window_system.h"
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <algorithm>
-#include <atomic>
-#include <optional>
 #include <bit>
+#include <optional>
 #include <poll.h>
+#include <string>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <vector>
+
+#include "frame/core/pixel_layout.h"
+#include "frame/sdl/display.h"
+#include "frame/sdl/window_system.h"
+#include "frame/x11/x11_error_trap.h"
 
 namespace arms {
 
@@ -25,47 +27,44 @@ namespace {
 constexpr int ImageWaitMilliseconds = 1000;
 constexpr int PollMilliseconds = 50;
 
-// Xlib reports failed requests to one handler for the whole process. Those
-// on the sender's own connection are counted here and otherwise passed by:
-// a window taken away under the program ends it through the event thread.
-Display* ownDisplay = nullptr;
-std::atomic<long> ownErrors{0};
-XErrorHandler previousHandler = nullptr;
+// The byte order the conversion writes pixels in.
+constexpr int nativeByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
 
-extern "C" int countOwnError(Display* display, XErrorEvent* error)
+const char* visualClassName(int c)
 {
-    if (display == ownDisplay) {
-        ownErrors.fetch_add(1);
-        return 0;
+    switch (c) {
+    case StaticGray:
+        return "StaticGray";
+    case GrayScale:
+        return "GrayScale";
+    case StaticColor:
+        return "StaticColor";
+    case PseudoColor:
+        return "PseudoColor";
+    case TrueColor:
+        return "TrueColor";
+    case DirectColor:
+        return "DirectColor";
+    default:
+        return "unknown";
     }
-    return previousHandler ? previousHandler(display, error) : 0;
-}
-
-void forgetOwnDisplay()
-{
-    // The handlers as they were: what goes wrong on SDL's connection later,
-    // as it closes, is handled as before the sender came.
-    XSetErrorHandler(previousHandler);
-    ownDisplay = nullptr;
 }
 
 // The window's pixels: how their channels lie, and the bits a pixel takes
-// and a row is padded to. SDL gives a DirectColor window a colormap that
-// passes each level on as it is, so its pixels are TrueColor's.
+// and a row is padded to.
 struct VisualPixels {
     PixelLayout layout;
     int bitsPerPixel = 32;
     int scanlinePad = 32;
 };
 
+// The window's pixels, where the picture can be converted to them. SDL
+// gives a DirectColor window a colormap that passes each level on as it
+// is, so its pixels are TrueColor's.
 std::optional<VisualPixels> visualPixels(Display* display, const XWindowAttributes& attributes)
 {
     const Visual* visual = attributes.visual;
-    if (visual->c_class != TrueColor && visual->c_class != DirectColor)
-        return std::nullopt;
-    // Pixels in this machine's byte order, as the conversion writes them.
-    const bool littleEndian = std::endian::native == std::endian::little;
-    if (ImageByteOrder(display) != (littleEndian ? LSBFirst : MSBFirst))
+    if ((visual->c_class != TrueColor && visual->c_class != DirectColor) || attributes.depth < 15)
         return std::nullopt;
     VisualPixels pixels;
     bool found = false;
@@ -77,7 +76,8 @@ std::optional<VisualPixels> visualPixels(Display* display, const XWindowAttribut
             pixels.scanlinePad = formats[i].scanline_pad;
             found = true;
         }
-    XFree(formats);
+    if (formats)
+        XFree(formats);
     if (!found || pixels.bitsPerPixel % 8 != 0)
         return std::nullopt;
     pixels.layout = {pixels.bitsPerPixel / 8, static_cast<std::uint32_t>(visual->red_mask),
@@ -87,6 +87,17 @@ std::optional<VisualPixels> visualPixels(Display* display, const XWindowAttribut
     return pixels;
 }
 
+// Why the picture cannot be drawn in the window's pixels, naming their depth.
+std::string undrawable(const XWindowAttributes& attributes)
+{
+    // Named as the display's own pixels, where the window has their depth.
+    const Visual* shown = DefaultVisualOfScreen(attributes.screen);
+    if (DefaultDepthOfScreen(attributes.screen) != attributes.depth)
+        shown = attributes.visual;
+    return "cannot draw on " + DisplayDescription() + ": its pixels are " + std::to_string(attributes.depth) + "-bit " +
+           visualClassName(shown->c_class) + ", and the picture needs TrueColor of 15 to 32 bits";
+}
+
 // The raster's memory, shared with the server where it can attach it.
 struct Segment {
     Pixel* pixels = nullptr;
@@ -94,12 +105,15 @@ struct Segment {
     bool shared = false;
 };
 
-class X11Sender : public FrameSender, public PixelMemory {
+// The raster lives in memory of the sender's where it goes to the window
+// as it lies, so that the server can read it there.
+class X11Sender : public FrameSender, public PixelMemory, public ReadsAfterSend {
 public:
-    X11Sender(SDL_Window* sdlWindow, Display* display, ::Window window, const XWindowAttributes& attributes,
-              const VisualPixels& pixels)
-        : sdlWindow_(sdlWindow), display_(display), window_(window), visual_(attributes.visual),
-          depth_(attributes.depth), pixels_(pixels)
+    // The display is the sender's to close; its errors are caught by then.
+    X11Sender(SDL_Window* sdlWindow, Display* display, std::unique_ptr<X11ErrorTrap> errors, ::Window window,
+              const XWindowAttributes& attributes, const VisualPixels& pixels)
+        : sdlWindow_(sdlWindow), display_(display), errors_(std::move(errors)), window_(window),
+          visual_(attributes.visual), depth_(attributes.depth), pixels_(pixels)
     {
         // The raster's own layout goes as it lies; any other is converted,
         // a tile at a time, into an image of the window's pixels.
@@ -111,7 +125,10 @@ public:
         int opcode = 0, event = 0, error = 0;
         int major = 0, minor = 0;
         Bool pixmaps = False;
-        shm_ = XQueryExtension(display_, "MIT-SHM", &opcode, &event, &error) &&
+        // The server reads shared memory in its own byte order; Xlib turns
+        // a plain image into it.
+        shm_ = ImageByteOrder(display_) == nativeByteOrder &&
+               XQueryExtension(display_, "MIT-SHM", &opcode, &event, &error) &&
                XShmQueryVersion(display_, &major, &minor, &pixmaps) == True;
         if (shm_)
             completion_ = XShmGetEventBase(display_) + ShmCompletion;
@@ -123,11 +140,10 @@ public:
             release(converted_);
         XFreeGC(display_, gc_);
         XCloseDisplay(display_);
-        forgetOwnDisplay();
+        // The handlers as they were: what goes wrong on SDL's connection
+        // later, as it closes, is handled as before the sender came.
+        errors_.reset();
     }
-
-    bool anyThread() const override { return true; }
-    PixelMemory* pixelMemory() override { return conversion_ ? nullptr : this; }
 
     // SDL's record of the window: the connection here is the painting thread's.
     PixelSize surfaceSize() override
@@ -137,16 +153,9 @@ public:
         return size;
     }
 
-    Pixel* allocate(std::size_t count) override
-    {
-        Segment segment;
-        if (shm_)
-            share(segment, count);
-        if (!segment.shared)
-            segment.pixels = new Pixel[std::max<std::size_t>(count, 1)]();
-        segments_.push_back(segment);
-        return segment.pixels;
-    }
+    // The raster's memory: shared where it goes as it lies, and on the heap
+    // where it is converted.
+    Pixel* allocate(std::size_t count) override { return segment(count, !conversion_); }
 
     void release(Pixel* pixels) override
     {
@@ -165,15 +174,14 @@ public:
         segments_.erase(found);
     }
 
-    bool send(const Raster& raster, const Damage& changed) override
+    SentFrame send(const Raster& raster, const Damage& changed) override
     {
-        sentArea_ = 0;
         const std::vector<PixelRect> banded = changed.bandedRectangles();
         const Pixel* sent = conversion_ ? convert(raster, banded) : raster.pixels();
         const auto found =
             std::find_if(segments_.begin(), segments_.end(), [&](const Segment& s) { return s.pixels == sent; });
         if (found == segments_.end())
-            return true;
+            return {};
         const bool shared = found->shared;
         // The pixels described to Xlib for the calls; they stay the raster's
         // or the converted image's.
@@ -183,29 +191,30 @@ public:
                    : XCreateImage(display_, visual_, depth_, ZPixmap, 0, data, raster.width(), raster.height(),
                                   pixels_.scanlinePad, 0);
         if (!image)
-            return true;
+            return {};
+        if (!shared)
+            image->byte_order = nativeByteOrder;
         // Shared memory goes under a clip of the changed tiles, in a few
         // requests for many tiles; a plain image carries its pixels in the
         // request, so there each rectangle goes on its own.
+        SentFrame sentFrame;
         if (shared) {
             putClipped(image, banded);
-            sentArea_ = AreaOf(banded);
+            sentFrame.pixels = AreaOf(banded);
         } else {
             const std::vector<PixelRect> parts = changed.rectangles();
             putEach(image, parts);
-            sentArea_ = AreaOf(parts);
+            sentFrame.pixels = AreaOf(parts);
         }
         XFlush(display_);
         image->data = nullptr;
         XDestroyImage(image);
         if (shared && !banded.empty()) {
             reading_ = true;
-            errorsAtSend_ = ownErrors.load();
+            errorsAtSend_ = errors_->count();
         }
-        return true;
+        return sentFrame;
     }
-
-    long long sentArea(const Damage&) const override { return sentArea_; }
 
     void waitUnread() override
     {
@@ -217,7 +226,7 @@ public:
                 if (event.type == completion_)
                     reading_ = false;
             }
-            if (!reading_ || ownErrors.load() != errorsAtSend_ || waited >= ImageWaitMilliseconds)
+            if (!reading_ || errors_->count() != errorsAtSend_ || waited >= ImageWaitMilliseconds)
                 break;
             pollfd connection{ConnectionNumber(display_), POLLIN, 0};
             poll(&connection, 1, PollMilliseconds);
@@ -264,6 +273,19 @@ private:
             XPutImage(display_, window_, gc_, image, r.x, r.y, r.x, r.y, r.width, r.height);
     }
 
+    // Room for count pixels, all 0: shared with the server where asked and
+    // it can attach it, on the heap otherwise.
+    Pixel* segment(std::size_t count, bool shared)
+    {
+        Segment segment;
+        if (shm_ && shared)
+            share(segment, count);
+        if (!segment.shared)
+            segment.pixels = new Pixel[std::max<std::size_t>(count, 1)]();
+        segments_.push_back(segment);
+        return segment.pixels;
+    }
+
     // Bytes in a row of the window's pixels, as Xlib pads them.
     int pitch(int width) const
     {
@@ -282,7 +304,7 @@ private:
             convertedWidth_ = raster.width();
             convertedHeight_ = raster.height();
             const std::size_t bytes = static_cast<std::size_t>(pitch(convertedWidth_)) * convertedHeight_;
-            converted_ = allocate((bytes + sizeof(Pixel) - 1) / sizeof(Pixel));
+            converted_ = segment((bytes + sizeof(Pixel) - 1) / sizeof(Pixel), true);
         }
         auto* target = reinterpret_cast<std::uint8_t*>(converted_);
         const int rowBytes = pitch(convertedWidth_);
@@ -309,8 +331,8 @@ private:
         }
         segment.info.shmaddr = static_cast<char*>(address);
         segment.info.readOnly = True;
-        const long errors = ownErrors.load();
-        const bool attached = XShmAttach(display_, &segment.info) && (XSync(display_, False), ownErrors.load() == errors);
+        const long errors = errors_->count();
+        const bool attached = XShmAttach(display_, &segment.info) && (XSync(display_, False), errors_->count() == errors);
         // Gone once both sides let go of it, however the program ends.
         shmctl(segment.info.shmid, IPC_RMID, nullptr);
         if (!attached) {
@@ -324,6 +346,7 @@ private:
 
     SDL_Window* sdlWindow_;
     Display* display_;
+    std::unique_ptr<X11ErrorTrap> errors_;
     ::Window window_;
     Visual* visual_;
     int depth_;
@@ -336,8 +359,6 @@ private:
     GC gc_;
     // The GC holds the clip of the frame last sent, which went in tiles.
     bool clipped_ = false;
-    // Pixels the last send put.
-    long long sentArea_ = 0;
     bool shm_ = false;
     int completion_ = 0;
     std::vector<Segment> segments_;
@@ -358,18 +379,19 @@ std::unique_ptr<FrameSender> MakeX11Sender(SDL_Window* window)
     Display* display = XOpenDisplay(DisplayString(info->info.x11.display));
     if (!display)
         return nullptr;
+    auto errors = std::make_unique<X11ErrorTrap>(display);
     XWindowAttributes attributes;
-    ownDisplay = display;
-    previousHandler = XSetErrorHandler(countOwnError);
-    std::optional<VisualPixels> pixels;
-    if (XGetWindowAttributes(display, x, &attributes))
-        pixels = visualPixels(display, attributes);
+    const bool read = XGetWindowAttributes(display, x, &attributes);
+    const std::optional<VisualPixels> pixels = read ? visualPixels(display, attributes) : std::nullopt;
     if (!pixels) {
+        const std::string why = read ? undrawable(attributes) : std::string();
         XCloseDisplay(display);
-        forgetOwnDisplay();
+        errors.reset();
+        if (read)
+            throw DisplayError(why);
         return nullptr;
     }
-    return std::make_unique<X11Sender>(window, display, x, attributes, *pixels);
+    return std::make_unique<X11Sender>(window, display, std::move(errors), x, attributes, *pixels);
 }
 
 } // namespace arms

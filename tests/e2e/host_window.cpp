@@ -1,10 +1,13 @@
-// arms_host_window WIDTH HEIGHT [hold-buttons]: a plain X window for the
-// end-to-end tests to lend a program, as a screensaver host would. It is
-// mapped at +0+0 with a background no effect paints, its id goes to stdout
-// (0x-hex) once the server shows it, and it stays until the process is ended.
-// With hold-buttons this client takes the window's button presses first, as
-// a host may, and the program must run on without them.
+// arms_host_window WIDTH HEIGHT [hold-buttons | virtual-root]: a plain X
+// window for the end-to-end tests to lend a program, as a screensaver host
+// would. It is mapped at +0+0 with a background no effect paints, its id goes
+// to stdout (0x-hex) once the server shows it, and it stays until the process
+// is ended. With hold-buttons this client takes the window's button presses
+// first, as a host may, and the program must run on without them. With
+// virtual-root the window is marked as the desktop's virtual root
+// (__SWM_VROOT), as desktops that cover the root window mark theirs.
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cstdio>
@@ -19,7 +22,7 @@ constexpr unsigned long Background = 0x010203;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: arms_host_window WIDTH HEIGHT [hold-buttons]\n");
+    std::fprintf(stderr, "usage: arms_host_window WIDTH HEIGHT [hold-buttons | virtual-root]\n");
     return 2;
 }
 
@@ -32,7 +35,8 @@ int main(int argc, char** argv)
     const int width = std::atoi(argv[1]);
     const int height = std::atoi(argv[2]);
     const bool holdButtons = argc == 4 && std::strcmp(argv[3], "hold-buttons") == 0;
-    if (width <= 0 || height <= 0 || (argc == 4 && !holdButtons))
+    const bool virtualRoot = argc == 4 && std::strcmp(argv[3], "virtual-root") == 0;
+    if (width <= 0 || height <= 0 || (argc == 4 && !holdButtons && !virtualRoot))
         return usage();
 
     Display* display = XOpenDisplay(nullptr);
@@ -46,6 +50,9 @@ int main(int argc, char** argv)
     XClassHint classHint{const_cast<char*>("arms-host"), const_cast<char*>("ArmsHost")};
     XSetClassHint(display, window, &classHint);
     XSelectInput(display, window, StructureNotifyMask | (holdButtons ? ButtonPressMask : 0));
+    if (virtualRoot)
+        XChangeProperty(display, window, XInternAtom(display, "__SWM_VROOT", False), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&window), 1);
     XMapWindow(display, window);
     for (XEvent event; XNextEvent(display, &event) == 0 && event.type != MapNotify;) {
     }

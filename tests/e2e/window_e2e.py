@@ -19,7 +19,7 @@ import sys
 import tempfile
 import time
 
-from x_fixtures import (HANG, SCREEN, SETTLE, Failure, Processes, Program, ScreenDump, Shot, XServer,
+from x_fixtures import (HANG, SCREEN, SETTLE, Failure, Processes, Program, ScreenDump, Shot, XServer, root_size,
                         check, check_kept, check_quiet_end, check_window_settings, clean_env, double_click,
                         end_by_double_click, find_untitled_class_window, find_window, free_display_number, geometry,
                         launch, log, pass_window_over, phases, poll, properties, report_tick_rate, screen_colour,
@@ -88,11 +88,12 @@ def case_close(processes, path):
 
 
 def case_sigterm(processes, path):
-    """SIGTERM ends the program as a close does."""
-    x, program, _ = launch(processes, path)
-    time.sleep(0.3)
-    program.process.send_signal(signal.SIGTERM)
-    check_quiet_end(program, "SIGTERM")
+    """SIGTERM and SIGINT end the program as a close does, and then by the signal itself."""
+    for sent in (signal.SIGTERM, signal.SIGINT):
+        x, program, _ = launch(processes, path)
+        time.sleep(0.3)
+        program.process.send_signal(sent)
+        check_quiet_end(program, sent.name, sent)
 
 
 def case_closed_stderr(processes, path):
@@ -116,7 +117,7 @@ def case_closed_stderr(processes, path):
     except subprocess.TimeoutExpired:
         raise Failure("SIGTERM did not end it: its stats went into the display connection")
     log(f"SIGTERM: status {status} after {time.monotonic() - start:.3f} s")
-    check(status == 0, f"exit status {status}")
+    check(status == -signal.SIGTERM, f"exit status {status}, not killed by SIGTERM")
 
 
 def case_refusals(processes, path):
@@ -229,7 +230,7 @@ def case_depths(processes, path):
 
     poll("the bar in the lent window at 30 bits", lent_bar_shown)
     program.process.send_signal(signal.SIGTERM)
-    check_quiet_end(program, "30 bits, lent window: SIGTERM")
+    check_quiet_end(program, "30 bits, lent window: SIGTERM", signal.SIGTERM)
     x.end()
     x = XServer(processes, ("Xvfb", "-screen", "0", f"{w}x{h}x8"))
     program = Program(processes, path, x.env, ["steady"])
@@ -473,7 +474,7 @@ def case_window_manager_deaf(processes, path):
     time.sleep(SETTLE)
     check(program.running(), f"ended before being told: {program.stderr()}")
     program.process.send_signal(signal.SIGTERM)
-    check_quiet_end(program, "SIGTERM while waiting for the window to show")
+    check_quiet_end(program, "SIGTERM while waiting for the window to show", signal.SIGTERM)
     program = Program(processes, path, x.env)
     status, took = program.wait_exit(HANG * 2)
     lines = program.stderr()
@@ -747,9 +748,10 @@ HOST_SIZE = (640, 400)
 class HostWindow:
     """A plain X window of arms_host_window's, as a screensaver host lends one."""
 
-    def __init__(self, processes, x, size=HOST_SIZE, hold_buttons=False):
+    def __init__(self, processes, x, size=HOST_SIZE, hold_buttons=False, virtual_root=False):
         self.process, self.id = start_helper(processes, x, "ARMS_HOST_WINDOW", str(size[0]), str(size[1]),
-                                             *(["hold-buttons"] if hold_buttons else []))
+                                             *(["hold-buttons"] if hold_buttons else []),
+                                             *(["virtual-root"] if virtual_root else []))
         check(self.id.startswith("0x"), f"arms_host_window said {self.id!r}")
 
 
@@ -759,14 +761,18 @@ def host(processes, path, hold_buttons=False, stats=False, args=()):
     lent = HostWindow(processes, x, hold_buttons=hold_buttons)
     env = dict(x.env, XSCREENSAVER_WINDOW=lent.id)
     program = Program(processes, path, dict(env, ARMS_STATS="1") if stats else env, args)
+    wait_drawn(x, lent, program)
+    return x, lent, program
 
+
+def wait_drawn(x, lent, program):
+    """Once the program has drawn over the whole of the lent window."""
     def drawn():
         check(program.running(), f"{program.name} ended on a lent window: {program.stderr()}")
         return Shot(x, lent.id, HOST_BACKGROUND).unlit() == 0
 
     # The first frame covers the whole window, background and all.
     poll("the program to draw over the whole lent window", drawn)
-    return x, lent, program
 
 
 def case_host(processes, path):
@@ -800,7 +806,7 @@ def case_host(processes, path):
     program.process.send_signal(signal.SIGTERM)
     status, took = program.wait_exit()
     log(f"SIGTERM: status {status} after {took:.3f} s")
-    check(status == 0, f"SIGTERM: exit status {status}")
+    check(status == -signal.SIGTERM, f"SIGTERM: exit status {status}, not killed by it")
     check(all("ticks/s" in l for l in program.stderr()), f"unexpected stderr: {program.stderr()}")
     check(properties(x, lent.id) == settings, "the lent window's properties changed")
     check(geometry(x, lent.id) == (0, 0, *last_size), f"the lent window moved or changed size: {geometry(x, lent.id)}")
@@ -867,6 +873,59 @@ def case_host_refusals(processes, path):
               f"{what}: {lines[0]!r} lacks {named!r}")
 
 
+def case_window_id(processes, path):
+    """--window-id ID (and -window-id, and =ID) draws into that window as XSCREENSAVER_WINDOW does, before
+    the variable and -root; a window that is not there: one line naming the option, status 1."""
+    x = XServer(processes)
+    forms = (lambda id: ["--window-id", id], lambda id: ["-window-id", id],
+             lambda id: [f"--window-id={int(id, 16)}"], lambda id: ["-root", "--window-id", id])
+    for form in forms:
+        lent = HostWindow(processes, x)
+        other = HostWindow(processes, x, size=(200, 100))
+        value = form(lent.id)
+        # The variable names another window: the option wins, and that one is left alone.
+        program = Program(processes, path, dict(x.env, XSCREENSAVER_WINDOW=other.id), value)
+        wait_drawn(x, lent, program)
+        check(find_window(x, timeout=0) is None, f"{value}: opened a window of its own")
+        check(Shot(x, other.id, HOST_BACKGROUND).lit(0, 0, 200, 100) == 0, f"{value}: drew in XSCREENSAVER_WINDOW's")
+        program.process.send_signal(signal.SIGTERM)
+        check_quiet_end(program, f"{value}: SIGTERM", signal.SIGTERM)
+        lent.process.kill()
+        other.process.kill()
+    gone = HostWindow(processes, x)
+    gone.process.kill()
+    gone.process.wait(HANG)
+    program = Program(processes, path, x.env, ["--window-id", gone.id])
+    status, took = program.wait_exit()
+    lines = program.stderr()
+    log(f"--window-id of a window that went: status {status}: {lines}")
+    check(status == 1 and len(lines) == 1 and lines[0].startswith(program.name + ": --window-id names the window")
+          and "which is not on" in lines[0], f"a window that went: status {status}: {lines}")
+
+
+def case_root(processes, path):
+    """-root draws on the root window, or on the desktop's virtual root where one is marked, and opens no
+    window of its own; SIGTERM ends it by the signal."""
+    x = XServer(processes)
+    w, h = root_size(x)
+    program = Program(processes, path, x.env, ["-root"])
+
+    def drawn():
+        check(program.running(), f"-root: ended: {program.stderr()}")
+        return Shot(x).lit(w // 2 - 100, h // 2 - 100, w // 2 + 100, h // 2 + 100) > 500
+
+    poll("the program to draw around the root window's centre", drawn)
+    check(find_window(x, timeout=0) is None, "-root: opened a window of its own")
+    program.process.send_signal(signal.SIGTERM)
+    check_quiet_end(program, "-root: SIGTERM", signal.SIGTERM)
+
+    desktop = HostWindow(processes, x, virtual_root=True)
+    program = Program(processes, path, x.env, ["-root"])
+    wait_drawn(x, desktop, program)
+    program.process.send_signal(signal.SIGINT)
+    check_quiet_end(program, "-root on a virtual root: SIGINT", signal.SIGINT)
+
+
 # Every case and what CMake runs it against (a test e2e_PROGRAM_CASE each):
 # every effect's program, yelvin's, or arms_probe, whose effect misbehaves
 # on purpose.
@@ -903,6 +962,8 @@ CASES = {
     "host_gone": (case_host_gone, "yelvin"),
     "host_fatal": (case_host_fatal, "arms_probe"),
     "host_refusals": (case_host_refusals, "yelvin"),
+    "window_id": (case_window_id, "yelvin"),
+    "root": (case_root, "yelvin"),
 }
 
 TOOLS = ["Xvfb", "xdotool", "xprop", "xwininfo", "xdpyinfo", "xwd", "convert", "openbox", "xclock", "xrandr"]

@@ -322,11 +322,14 @@ def pass_window_over(processes, x, geometry):
     cover.wait()
 
 
-def check_quiet_end(program, what):
-    """The program ends by itself, status 0, nothing on stderr."""
+def check_quiet_end(program, what, by_signal=None):
+    """The program ends by itself, nothing on stderr: status 0, or killed by
+    by_signal, the SIGTERM or SIGINT that asked it to end (the status a host
+    that sent it waits to see)."""
     status, took = program.wait_exit()
     log(f"{what}: status {status} after {took:.3f} s")
-    check(status == 0, f"{what}: exit status {status}, stderr: {program.stderr()}")
+    wanted = -by_signal if by_signal else 0
+    check(status == wanted, f"{what}: exit status {status}, wanted {wanted}, stderr: {program.stderr()}")
     check(program.stderr() == [], f"{what}: stderr {program.stderr()}")
 
 

@@ -22,7 +22,7 @@ done
   fail "the installed arms lists: $("$prefix/bin/arms" list 2>&1 | tr '\n' ' ')"
 
 apps=$prefix/share/applications
-[ "$(ls "$apps" | wc -l)" -eq ${#programs[@]} ] || fail "share/applications holds: $(ls "$apps" | tr '\n' ' ')"
+[ "$(ls "$apps"/*.desktop | wc -l)" -eq ${#programs[@]} ] || fail "share/applications holds: $(ls "$apps" | tr '\n' ' ')"
 for p in "${programs[@]}"; do
   entry=$apps/arms-$p.desktop
   [ -f "$entry" ] || { fail "no $entry"; continue; }
@@ -55,5 +55,44 @@ for icon in "$theme"/*/apps/arms.png; do
   [ "$(od -An -j16 -N10 -tu1 "$icon" | tr -s ' ')" = " 0 0 $((side / 256)) $((side % 256)) 0 0 $((side / 256)) $((side % 256)) 8 6" ] ||
     fail "$icon is not ${side}x$side RGBA"
 done
+
+# The manual pages: each rendered by man without a warning, and saying what
+# the program's --help says (its summary, its options, its exit statuses),
+# arms(1) every usage line of arms help.
+render() { # render PAGE: the page as man shows it, plain text in long lines, one space between words
+  MANROFFOPT='-rLL=250n -rHY=0' LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 "$1" 2>"$prefix.man" | col -bx | tr -s ' '
+  [ ! -s "$prefix.man" ] || fail "man $1 warns: $(cat "$prefix.man")"
+}
+terms() { # terms SECTION: the terms of a headed list of help on stdin
+  awk -v s="$1:" '$0 == s { on = 1; next } on && /^[^ ]/ { exit } on && /^  [^ ]/ { sub(/^  /, ""); sub(/  .*/, ""); print }'
+}
+for p in "${programs[@]}"; do
+  page=$prefix/share/man/man6/$p.6.gz
+  [ -f "$page" ] || { fail "no man page $page"; continue; }
+  gzip -t "$page" || fail "$p.6.gz is not gzip"
+  text=$(render "$page")
+  help=$("$prefix/bin/$p" --help)
+  summary=$(sed -n 2p <<<"$help")
+  grep -qF "$p - ${summary%.}" <<<"$text" || fail "$p.6 NAME is not '$p - ${summary%.}': $(grep -A1 '^NAME' <<<"$text")"
+  for section in Options Environment "Exit status"; do
+    while read -r term; do
+      grep -qE "^ $(sed 's/[][().*+?^$|\\]/\\&/g' <<<"$term")( |\$)" <<<"$text" || fail "$p.6 lacks '$term' of --help's $section"
+    done < <(terms "$section" <<<"$help")
+  done
+  [ -n "$(terms Options <<<"$help")" ] || fail "$p --help lists no options"
+done
+page=$prefix/share/man/man1/arms.1.gz
+if [ -f "$page" ]; then
+  text=$(render "$page")
+  while read -r usage; do
+    grep -qF -- "$usage" <<<"$text" || fail "arms.1 lacks '$usage'"
+  done < <("$prefix/bin/arms" help | sed -n '/^$/q; s/^usage: //; s/^ *//; p' | tr -s ' ')
+  while read -r term; do
+    grep -qF -- "$term" <<<"$text" || fail "arms.1 lacks the option '$term'"
+  done < <("$prefix/bin/arms" help | terms Options)
+else
+  fail "no man page $page"
+fi
+rm -f "$prefix.man"
 
 finish "install"

@@ -36,6 +36,15 @@ class Wine:
         # Hard links: a prefix is over a gigabyte, and Wine replaces the
         # files it changes rather than writing into them.
         subprocess.run(["cp", "-al", os.environ["ARMS_WINE_TEMPLATE"], self.prefix], check=True)
+        # Except the registry, which Wine may write in place: a run's own
+        # copy, so that what a program writes there never reaches the template.
+        for hive in ("system.reg", "user.reg", "userdef.reg"):
+            path = os.path.join(self.prefix, hive)
+            with open(path, "rb") as file:
+                content = file.read()
+            os.unlink(path)
+            with open(path, "wb") as file:
+                file.write(content)
         tmp = os.path.join(scratch, "tmp")
         os.mkdir(tmp)
         self.env = dict(x.env, WINEPREFIX=self.prefix, TMPDIR=tmp)
