@@ -21,6 +21,9 @@ PACKAGES=(
   xserver-xorg-core xserver-xorg-video-dummy
   weston
   dpkg-dev desktop-file-utils ffmpeg libcli11-dev
+  # The package's checks: lintian, AppStream's validator, the manual pages
+  # rendered, and Debian's own xscreensaver (with its hacks' data) as host.
+  lintian appstream man-db groff-base bsdextrautils xscreensaver xscreensaver-data
 )
 # The browser build (ImageMagick turns the icon into the site's PNG files
 # and favicon), and the browser its tests run in.

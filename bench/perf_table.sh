@@ -46,8 +46,8 @@ model=$(lscpu | sed -n 's/^Model name:[[:space:]]*//p' | head -1)
 cores=$(nproc)
 echo "Machine: $model, $cores cores; one core measured. $ticks ticks per native run (least CPU of $runs), $cairo_ticks per Cairo run, presented every 16th tick; late = after $late ticks."
 echo
-echo "| Deliverable | Size | Phase | ns per tick | % of a core at 1000 ticks/s | Cairo ns per tick | × less than Cairo | Limit ns per tick | × the limit |"
-echo "|---|---|---|---:|---:|---:|---:|---:|---:|"
+echo "| Deliverable | Size | Phase | ns per tick | % of a core at 1000 ticks/s | Cairo ns per tick | × less than Cairo | Limit ns per tick | × the limit | Shapes a tick | Rows a tick | ns a row over the limit |"
+echo "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for effect in $effects; do
   for size in $sizes; do
     for skip in 0 "$late"; do
@@ -57,8 +57,10 @@ for effect in $effects; do
       cairo=$(bench "$effect" "$size" "$skip" cairo "$cairo_ticks" 1)
       awk -v e="$effect" -v s="$size" -v p="$phase" \
           -v n="$(field cpu_ns_per_tick "$native")" -v l="$(field limit_ns_per_tick "$native")" \
-          -v c="$(field cpu_ns_per_tick "$cairo")" 'BEGIN {
-        printf "| %s | %s | %s | %d | %.1f | %d | %.0f | %d | %.2f |\n", e, s, p, n, n / 1e4, c, c / n, l, n / l
+          -v c="$(field cpu_ns_per_tick "$cairo")" -v t="$ticks" \
+          -v shapes="$(field shapes_painted "$native")" -v rows="$(field rows_painted "$native")" 'BEGIN {
+        printf "| %s | %s | %s | %d | %.1f | %d | %.0f | %d | %.2f | %.0f | %.0f | %.0f |\n", e, s, p, n, n / 1e4, c, c / n, l,
+          n / l, shapes / t, rows / t, (rows > 0 ? (n - l) / (rows / t) : 0)
       }'
     done
   done

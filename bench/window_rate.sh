@@ -3,7 +3,10 @@
 # the given size, with ARMS_STATS=1, for the given number of seconds. Prints
 # one Markdown row per program and phase: ticks/s, frames/s, the share of
 # the surface sent a frame, the program's and the X server's CPU (% of one
-# core). Early is the first ten seconds of ticking, late the last ten.
+# core), and beside the server's the copy floor: the bytes sent a second
+# over this machine's memcpy bandwidth on one core (measured first, on a
+# buffer the surface's size), what copying them once would cost. Early is
+# the first ten seconds of ticking, late the last ten.
 #
 #   bench/window_rate.sh [SIZE [SECONDS [PROGRAM...]]]
 #
@@ -47,6 +50,25 @@ done
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+
+# Bytes a second memcpy moves on one core: the best of a few copies of a
+# buffer the size of the surface's pixels.
+memcpy_bandwidth() {
+  python3 - "$1" <<'PYTHON'
+import sys, time
+size = int(sys.argv[1])
+source = bytearray(b"\x01") * size
+target = memoryview(bytearray(size))
+best = float("inf")
+for _ in range(8):
+    start = time.perf_counter()
+    target[:] = source
+    best = min(best, time.perf_counter() - start)
+print(int(size / best))
+PYTHON
+}
+surface_bytes=$((${size%x*} * ${size#*x} * 4))
+bandwidth=$(memcpy_bandwidth "$surface_bytes")
 
 # CPU seconds processes have used so far, in clock ticks.
 cpu_ticks() {
@@ -137,22 +159,30 @@ run_one() { # run_one PROGRAM [LABEL]
   local hz
   hz=$(getconf CLK_TCK)
   p=${2:-$p}
+  # row PHASE FROM TO SERVER-TICKS: one phase's row; the floor is the share
+  # of the surface a frame, times its bytes and the frames a second, over
+  # the bandwidth.
+  row() {
+    read -r t f s c <<<"$(means "$out/stats" "$2" "$3")"
+    awk -v p="$p" -v z="$size" -v phase="$1" -v t="$t" -v f="$f" -v s="$s" -v c="$c" -v x="$4" -v hz="$hz" \
+        -v w=$window -v bytes="$surface_bytes" -v bandwidth="$bandwidth" 'BEGIN {
+      printf "| %s | %s | %s | %s | %s | %s | %s | %.0f | %.1f |\n", p, z, phase, t, f, s, c, 100 * x / hz / w,
+        100 * s / 100 * bytes * f / bandwidth
+    }'
+  }
   {
-    read -r t f s c <<<"$(means "$out/stats" 2 $((1 + window)))"
-    awk -v p="$p" -v z="$size" -v t="$t" -v f="$f" -v s="$s" -v c="$c" -v x=$((x1 - x0)) -v hz="$hz" -v w=$window \
-      'BEGIN { printf "| %s | %s | early | %s | %s | %s | %s | %.0f |\n", p, z, t, f, s, c, 100 * x / hz / w }'
-    read -r t f s c <<<"$(means "$out/stats" $((seconds - window + 1)) "$seconds")"
-    awk -v p="$p" -v z="$size" -v t="$t" -v f="$f" -v s="$s" -v c="$c" -v x=$((x3 - x2)) -v hz="$hz" -v w=$window \
-      'BEGIN { printf "| %s | %s | late | %s | %s | %s | %s | %.0f |\n", p, z, t, f, s, c, 100 * x / hz / w }'
+    row early 2 $((1 + window)) $((x1 - x0))
+    row late $((seconds - window + 1)) "$seconds" $((x3 - x2))
   } >"$out/rows"
 }
 
 echo "Load before: $(uptime | sed 's/.*load average: //')"
+echo "memcpy on one core: $(awk -v b="$bandwidth" 'BEGIN { printf "%.1f", b / 1e9 }') GB/s"
 echo
 server="X server"
 [ "$wayland" = 1 ] && server="weston + X server"
-echo "| Program | Size | Phase | ticks/s | frames/s | % of the surface a frame | program CPU % | $server CPU % |"
-echo "|---|---|---|---:|---:|---:|---:|---:|"
+echo "| Program | Size | Phase | ticks/s | frames/s | % of the surface a frame | program CPU % | $server CPU % | copy floor % |"
+echo "|---|---|---|---:|---:|---:|---:|---:|---:|"
 rows=()
 for ((first = 0; first < ${#programs[@]}; first += parallel)); do
   group=("${programs[@]:first:parallel}")

@@ -6,12 +6,14 @@
 // which pixels may be other than black, so that clearing the raster writes
 // only those the new batch does not cover, never the whole surface.
 //
-// One bit per pixel in each of two masks; a row's words are only touched
-// between the row's leftmost and rightmost painted pixel. Over the painted
-// mask a summary says which words are known painted whole in every row of a
-// block of rows, so that testing a box that is covered, as most of them are
-// where strokes pile up, reads a bit per word and block rather than every
-// row, once a box before it has read them.
+// One bit per pixel in each of two masks, kept in cells of 64 pixels across
+// and eight rows down: a cell's eight words, one a row, are one cache line,
+// so a stroke that crosses rows reads a line for every eight of them, not a
+// line a row. A bit per cell says which cells the batch has painted (and
+// which may hold drawn pixels), so that ending a batch visits those cells
+// alone; another says which cells the batch has painted whole, so that
+// testing a box that is covered, as most of them are where strokes pile
+// up, reads a bit per cell once a box before it has read the cell's words.
 
 #include <cstdint>
 #include <vector>
@@ -27,12 +29,12 @@ public:
 
     // Paints, of the raster's pixels (rows stride pixels apart), the pixels
     // of the runs that the batch has not painted yet, and counts them
-    // painted. Returns how many it wrote.
-    long long paintRuns(Pixel* pixels, int stride, const RunList& runs, Pixel colour);
+    // painted. Returns what it wrote.
+    Writes paintRuns(Pixel* pixels, int stride, const RunList& runs, Pixel colour);
 
     // Whether the batch has painted every pixel of the box, which must lie
-    // on the raster. A shape within it has nothing left to paint. Blocks of
-    // rows it finds painted whole it remembers, for the next boxes.
+    // on the raster. A shape within it has nothing left to paint. Cells it
+    // finds painted whole it remembers, for the next boxes.
     bool covers(const PixelBounds& box);
 
     // Ends the batch painted into the raster. onBlack: the batch was drawn
@@ -47,39 +49,48 @@ public:
     // One bit per pixel, the lowest for the leftmost.
     using Word = std::uint64_t;
     static constexpr int WordBits = 64;
-    // Rows a bit of the summary stands for.
-    static constexpr int BlockRows = 8;
+    // Rows of a cell: a damage tile's, so that a cell's painted bits mark
+    // whole tiles.
+    static constexpr int CellRows = 8;
+    static_assert(CellRows == Damage::TileHeight);
 
-private:
-    class BandBits;
+    // Words of a mask, its cells on cache lines of their own.
+    class Mask {
+    public:
+        void assign(std::size_t words);
+        Word* data() { return cells_; }
 
-    struct RowExtents {
-        std::vector<int> from; // per row; the row is empty while from >= to
-        std::vector<int> to;
-        int top = 0;           // rows top .. bottom - 1 may be non-empty
-        int bottom = 0;
-
-        void reset(int height, int width);
+    private:
+        std::vector<Word> store_;
+        Word* cells_ = nullptr;
     };
 
-    Word* coveredRow(int y) { return covered_.data() + static_cast<std::size_t>(y) * wordsPerRow_; }
-    Word* drawnRow(int y) { return drawn_.data() + static_cast<std::size_t>(y) * wordsPerRow_; }
-    Word* wholeBlocks(int y) { return wholeBlocks_.data() + static_cast<std::size_t>(y / BlockRows) * summaryWords_; }
-    void blacken(Raster& raster, int y, BandBits& band);
+private:
+    // The first word of the cell holding row y in word column k, in a mask:
+    // the cell's rows follow it.
+    Word* cellOf(Mask& mask, int y, int k)
+    {
+        return mask.data() + (static_cast<std::size_t>(y / CellRows) * wordsPerRow_ + k) * CellRows;
+    }
+    // A bit a cell, for the band of cells holding row y.
+    Word* bandBits(std::vector<Word>& bits, int y)
+    {
+        return bits.data() + static_cast<std::size_t>(y / CellRows) * bandWords_;
+    }
+    void blacken(Raster& raster, Damage& changed);
 
     int width_;
     int height_;
     int wordsPerRow_;
-    int summaryWords_;          // words of wholeBlocks_ a block of rows
-    std::vector<Word> covered_; // painted by the batch
-    // Per block of rows, a bit per word of a row: the batch has painted
-    // that word whole in every row of the block. Set where covers() finds
+    int bands_;                   // bands of cells, CellRows rows each
+    int bandWords_;               // words of a band's bits a cell
+    Mask covered_;                // painted by the batch
+    Mask drawn_;                  // possibly not black, before this batch
+    std::vector<Word> paintedCells_; // the batch painted some pixel of the cell
+    std::vector<Word> drawnCells_;   // the cell may hold a drawn pixel
+    // The batch painted every pixel of the cell. Set where covers() finds
     // it so; painting only adds to the mask, so it holds until finish.
-    std::vector<Word> wholeBlocks_;
-    std::vector<Word> drawn_;   // possibly not black, before this batch
-    std::vector<Word> bandBits_; // finish's gathering of a band's painted bits
-    RowExtents coveredRows_;
-    RowExtents drawnRows_;
+    std::vector<Word> wholeCells_;
 };
 
 } // namespace arms

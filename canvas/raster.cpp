@@ -508,20 +508,20 @@ void Raster::let(Pixel* pixels)
 
 void Raster::fill(Pixel colour)
 {
-    written_ += static_cast<long long>(count());
+    written_ += {static_cast<long long>(count()), count() > 0 ? height_ : 0};
     FillPixels(pixels_, static_cast<std::ptrdiff_t>(count()), colour);
 }
 
 namespace {
 
-ARMS_WIDE_VECTORS long long fillRuns(Pixel* pixels, int width, const RunList& runs, Pixel colour)
+ARMS_WIDE_VECTORS Writes fillRuns(Pixel* pixels, int width, const RunList& runs, Pixel colour)
 {
-    long long written = 0;
+    Writes written;
     for (int k = 0; k < runs.count; ++k)
         if (runs.from[k] < runs.to[k]) {
             FillPixels(pixels + static_cast<std::size_t>(runs.row[k]) * width + runs.from[k], runs.to[k] - runs.from[k],
                        colour);
-            written += runs.to[k] - runs.from[k];
+            written += {runs.to[k] - runs.from[k], 1};
         }
     return written;
 }

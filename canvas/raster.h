@@ -107,6 +107,21 @@ struct RunList {
     alignas(32) int to[Capacity];
 };
 
+// Pixel stores, and the runs along a row they came in: each run of a row
+// is a line of memory of its own (or two) and often a page of its own too,
+// wherever its pixels lie, so a shape costs its rows as well as its pixels.
+struct Writes {
+    long long pixels = 0;
+    long long rows = 0;
+
+    Writes& operator+=(const Writes& other)
+    {
+        pixels += other.pixels;
+        rows += other.rows;
+        return *this;
+    }
+};
+
 // Zeroed memory for a raster's pixels from elsewhere than the heap: a
 // window lends memory that its display server reads the picture from.
 class PixelMemory {
@@ -151,7 +166,9 @@ public:
 
     // Pixel stores so far, one for each pixel a fill or a span wrote: what
     // drawing costs in memory traffic, whether or not a pixel changed.
-    long long pixelsWritten() const { return written_; }
+    long long pixelsWritten() const { return written_.pixels; }
+    // Runs along a row that wrote a pixel so far.
+    long long rowsWritten() const { return written_.rows; }
 
 private:
     std::size_t count() const { return static_cast<std::size_t>(width_) * height_; }
@@ -164,13 +181,13 @@ private:
     PixelMemory* memory_;
     std::vector<Pixel> heap_;
     Pixel* pixels_;
-    long long written_ = 0;
+    Writes written_;
     Coverage* behind_ = nullptr;
 };
 
 inline void Raster::fillSpan(int y, int from, int to, Pixel colour)
 {
-    written_ += to - from;
+    written_ += {to - from, to > from ? 1 : 0};
     FillPixels(row(y) + from, to - from, colour);
 }
 

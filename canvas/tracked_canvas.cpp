@@ -101,8 +101,10 @@ void WindowPicture::paint(HeldBatch& batch)
         return;
     raster_.paintBehind(&coverage_);
     for (auto op = batch.operations.rbegin(); op != batch.operations.rend(); ++op)
-        if (!coverage_.covers(reachOnRaster(op->x1, op->y1, op->x2, op->y2, op->width, raster_)))
+        if (!coverage_.covers(reachOnRaster(op->x1, op->y1, op->x2, op->y2, op->width, raster_))) {
             raster_.line(op->x1, op->y1, op->x2, op->y2, op->width, op->colour);
+            ++shapesPainted_;
+        }
     raster_.paintBehind(nullptr);
     coverage_.finish(raster_, batch.onBlack, changed_);
     batch.operations.clear();

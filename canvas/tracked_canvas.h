@@ -96,10 +96,14 @@ public:
     // The tiles changed since the last call; the record starts afresh.
     Damage takeChanged();
 
+    // Operations painted so far, those passed by as covered left out.
+    long long shapesPainted() const { return shapesPainted_; }
+
 private:
     Raster raster_;
     Coverage coverage_;
     Damage changed_;
+    long long shapesPainted_ = 0;
 };
 
 class TrackedCanvas : public HoldingCanvas {
@@ -115,6 +119,9 @@ public:
     Damage takeChanged();
 
     void markAllChanged() { picture_.markAllChanged(); }
+
+    // WindowPicture::shapesPainted.
+    long long shapesPainted() const { return picture_.shapesPainted(); }
 
     // The raster follows a new surface size, keeping what overlaps.
     void resize(int width, int height);

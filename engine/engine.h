@@ -44,6 +44,10 @@ inline float single(double v) { return static_cast<float>(v); }
 // Timer1 ticks every millisecond: a second of animation is this many ticks.
 constexpr int TicksPerSecond = 1000;
 
+// A count of ticks: 64 bits on every platform (long is 32 on Windows and in
+// the browser), so every build counts as far as the Linux one.
+using TickCount = long long;
+
 // The ticks between two frames of a common 60 Hz display, as the tools, tests
 // and benchmarks present the picture when no display paces them.
 constexpr int TicksPerFrame = TicksPerSecond / 60;
@@ -155,6 +159,6 @@ void ArmTick(const Effect& effect, SceneState& s, Canvas& canvas);
 // the last of the ticks is drawn on `canvas`. The earlier ones cost only
 // their phase advances, because nothing a tick leaves behind depends on an
 // earlier tick (see skip.cpp).
-void SkipTicks(const Effect& effect, SceneState& s, Canvas& canvas, long ticks);
+void SkipTicks(const Effect& effect, SceneState& s, Canvas& canvas, TickCount ticks);
 
 } // namespace arms

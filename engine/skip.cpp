@@ -32,13 +32,13 @@
 
 namespace arms {
 
-void SkipTicks(const Effect& effect, SceneState& s, Canvas& canvas, long ticks)
+void SkipTicks(const Effect& effect, SceneState& s, Canvas& canvas, TickCount ticks)
 {
     if (ticks <= 0)
         return;
-    const long advances = (ticks - 1) * effect.passes.value_or(1);
+    const TickCount advances = (ticks - 1) * effect.passes.value_or(1);
     double phase = s.Phase;
-    for (long k = 0; k < advances; ++k)
+    for (TickCount k = 0; k < advances; ++k)
         phase = phase + effect.phaseStep; // T2
     s.Phase = phase;
     ArmTick(effect, s, canvas);

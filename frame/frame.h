@@ -11,12 +11,14 @@
 //
 //     int main(int argc, char** argv) { return arms::RunProgram(arms::effects::yelvin, argc, argv); }
 //
-// RunProgram answers --help and --version on stdout (core/program_arguments.h)
-// and otherwise, ignoring its arguments, calls RunWindow (window.h): Form1
-// full screen, InitialiseScene once it is shown, ArmTick at every 1 ms tick,
-// the picture shown at the display's refresh rate, until a double-click, a
-// close, SIGTERM or SIGINT (status 0) or a fatal error (status 1). With
-// XSCREENSAVER_WINDOW set it draws into that window instead of opening Form1.
+// RunProgram answers -h, --help and --version on stdout (core/program_arguments.h)
+// and otherwise calls RunWindow (window.h) with where its arguments ask it to
+// draw: Form1 full screen, InitialiseScene once it is shown, ArmTick at every
+// 1 ms tick, the picture shown at the display's refresh rate, until a
+// double-click or a close (status 0), SIGTERM or SIGINT (then ended by that
+// signal) or a fatal error (status 1). With --window-id ID, XSCREENSAVER_WINDOW
+// or -root it draws into that window, or the root window, instead of opening
+// Form1.
 // ARMS_STATS=1 in the environment prints how it keeps up, once a second.
 // The handlers run on the one thread that handles the events, in the one
 // event cycle of every platform (core/event_cycle.h); the picture is

@@ -12,6 +12,7 @@
 // AppStream id.
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "frame/core/program_arguments.h"
 #include "packaging/man_pages.h"
 #include "packaging/news.h"
+#include "tools/output_file.h"
 
 namespace {
 
@@ -177,20 +179,10 @@ std::string metainfo(const std::string& id, const std::vector<const Effect*>& ef
 void write(const std::filesystem::path& path, const std::string& text)
 {
     std::filesystem::create_directories(path.parent_path());
-    const std::string partial = path.string() + ".partial";
-    {
-        std::ofstream file(partial, std::ios::binary);
-        file << text;
-        file.close();
-        if (!file) {
-            std::remove(partial.c_str());
-            throw std::runtime_error("cannot write " + path.string());
-        }
-    }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::remove(partial.c_str());
-        throw std::runtime_error("cannot write " + path.string());
-    }
+    OutputFile out(path.string());
+    if (std::fwrite(text.data(), 1, text.size(), out.stream()) != text.size())
+        out.fail(errno);
+    out.commit();
 }
 
 std::string contents(const std::string& path)

@@ -57,6 +57,9 @@ expect_usage_error "too high" trace yelvin --size 640x16385
 expect_usage_error "not a size" trace yelvin --size 640by480
 expect_usage_error "not a number" trace yelvin --size 640x480 --ticks many
 expect_usage_error "negative ticks" trace yelvin --size 640x480 --ticks -1
+expect_usage_error "ticks past any count" trace yelvin --size 640x480 --ticks 99999999999999999999
+grep -q "must be between 0 and 1000000000000, not 99999999999999999999" "$dir/err" ||
+  fail "ticks past any count: $(cat "$dir/err")"
 expect_usage_error "missing value" trace yelvin --size
 expect_usage_error "missing size" trace yelvin
 expect_usage_error "unknown option" trace yelvin --size 9x9 --colour red
@@ -83,16 +86,49 @@ grep -qx 'dot 8192 8192 10546317' "$dir/trace" || fail "16384x16384 root dot: $(
 "$arms" render yelvin --size 16384x2 --ticks 1 --out "$dir/wide.png" || fail "render at 16384x2 failed"
 [ "$(png_size "$dir/wide.png")" = "16384 2" ] || fail "not a 16384x2 PNG"
 
+# A trace that takes more than a second shows how far it has gone on stderr,
+# the trace on stdout untouched.
+"$arms" trace yelvin --size 64x48 --skip 4000000000 --ticks 1 >"$dir/trace" 2>"$dir/err" || fail "long skip failed"
+[ "$(head -n 1 "$dir/trace")" = "tick 4000000001" ] && ! grep -qv '^[a-z]' "$dir/trace" ||
+  fail "the long skip's trace: $(head -n 3 "$dir/trace")"
+grep -Eq '^arms: tracing yelvin: [0-9]+% \(tick [0-9]+ of 4000000001\)$' "$dir/err" ||
+  fail "the long skip showed no progress: $(cat "$dir/err")"
+
+# Out of memory: the picture that could not be had, in one line (status 1).
+# Not where the limit keeps the tool from starting at all (a sanitizer's).
+if (ulimit -v 400000 && "$arms" --version >/dev/null 2>&1); then
+  for what in "render yelvin --size 16384x16384 --ticks 1 --out $dir/huge.png" "bench yelvin --size 16384x16384"; do
+    # shellcheck disable=SC2086 # the command is words
+    (ulimit -v 400000 && "$arms" $what >/dev/null 2>"$dir/err")
+    rc=$?
+    [ "$rc" -eq 1 ] || fail "$what without the memory: exit $rc, wanted 1"
+    [ "$(cat "$dir/err")" = "arms: not enough memory for a picture of 16384x16384 (1024 MiB)" ] ||
+      fail "$what without the memory: stderr was: $(cat "$dir/err")"
+  done
+else
+  echo "the tool does not start under a memory limit here: skipping the out-of-memory checks"
+fi
+
 # arms bench: one line of its keys in order, and its own refusals.
 "$arms" bench yelvin --size 64x48 --ticks 50 --skip 100 --present-every 5 >"$dir/bench" 2>"$dir/err" ||
   fail "bench failed: $(cat "$dir/err")"
 number='[0-9]+'
 grep -Eqx "effect=yelvin size=64x48 raster=native ticks=50 wall_ns_per_tick=$number cpu_ns_per_tick=$number \
-frames=10 pixels_written=$number pixels_changed=$number limit_ns_per_tick=$number" "$dir/bench" ||
+frames=10 pixels_written=$number pixels_changed=$number limit_ns_per_tick=$number shapes_painted=$number \
+rows_painted=$number" "$dir/bench" ||
   fail "bench printed: $(cat "$dir/bench")"
 [ "$(wc -l <"$dir/bench")" -eq 1 ] && [ ! -s "$dir/err" ] || fail "bench printed more than its line"
 changed() { "$arms" bench "$@" | sed -n 's/.* pixels_changed=\([0-9]*\) .*/\1/p'; }
 [ "$(changed plessing --size 64x48 --ticks 40)" -gt 0 ] || fail "bench saw no pixel change"
+# Every row painted wrote a pixel; the counts are the window's canvas's,
+# whichever canvas was measured.
+key() { sed -n "s/.* $1=\([0-9]*\).*/\1/p" <<<"$2"; }
+native=$("$arms" bench plessing --size 64x48 --ticks 40)
+cairo=$("$arms" bench plessing --size 64x48 --ticks 40 --raster cairo)
+[ "$(key shapes_painted "$native")" -gt 0 ] && [ "$(key rows_painted "$native")" -gt 0 ] &&
+  [ "$(key rows_painted "$native")" -le "$(key pixels_written "$native")" ] || fail "bench counted: $native"
+[ "$(key shapes_painted "$cairo")" = "$(key shapes_painted "$native")" ] &&
+  [ "$(key rows_painted "$cairo")" = "$(key rows_painted "$native")" ] || fail "bench --raster cairo counted: $cairo"
 expect_usage_error "bench: unknown raster" bench yelvin --size 64x48 --raster paint
 expect_usage_error "bench: no ticks" bench yelvin --size 64x48 --ticks 0
 expect_usage_error "bench: presenting never" bench yelvin --size 64x48 --present-every 0

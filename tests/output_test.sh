@@ -6,6 +6,10 @@
 # mix their frames. The device nodes are made here with mknod.
 set -u
 arms=$1
+# The small file system below is mounted where only this test sees it.
+if [ -z "${ARMS_PRIVATE_MOUNTS:-}" ] && unshare -m true 2>/dev/null; then
+  exec env ARMS_PRIVATE_MOUNTS=1 unshare -m --propagation private "$0" "$@"
+fi
 . "$(dirname "$0")/check_lib.sh"
 dir=$scratch
 
@@ -13,9 +17,11 @@ leftovers() { find "$dir" -name '*.partial' -o -name '*.partial.*' -o -name '*.X
 
 # run_fails DESCRIPTION WORDS ARGS...: a non-zero status and one line on
 # stderr holding WORDS, besides the progress lines of a slow run.
+# The command runs as $run_as, when set.
+run_as=
 run_fails() {
   local what=$1 words=$2; shift 2
-  "$arms" "$@" >/dev/null 2>"$dir/all"
+  $run_as "$arms" "$@" >/dev/null 2>"$dir/all"
   local rc=$?
   grep -Ev '^arms: (recording|rendering) .*: [0-9]+% \(' "$dir/all" >"$dir/err"
   [ "$rc" -ne 0 ] || fail "$what: exit 0"
@@ -128,14 +134,91 @@ cmp -s "$dir/both.y4m" "$dir/alone-y.y4m" || cmp -s "$dir/both.y4m" "$dir/alone-
   fail "two clips onto one name mixed their frames"
 [ -z "$(leftovers)" ] || fail "left behind: $(leftovers)"
 
+# ---- Signals and limits ------------------------------------------------------
+# A run ended by a signal ends as the signal ends it and leaves nothing
+# behind. Each is stopped once its file beside the target is there, so the
+# signal comes while it writes, then sent the signal and let go on.
+# end_while_writing SIGNAL STATUS DESCRIPTION ARGS...
+end_while_writing() {
+  local signal=$1 status=$2 what=$3; shift 3
+  "$arms" "$@" >/dev/null 2>"$dir/err" &
+  local pid=$! k
+  for k in $(seq 2000); do
+    [ -n "$(leftovers)" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  kill -STOP "$pid" 2>/dev/null
+  [ -n "$(leftovers)" ] || fail "$what: no file was being written when the signal was to come"
+  kill "-$signal" "$pid"
+  kill -CONT "$pid"
+  wait "$pid"
+  local rc=$?
+  [ "$rc" -eq "$status" ] || fail "$what: exit $rc, wanted $status"
+  [ -z "$(leftovers)" ] || fail "$what: left behind: $(leftovers)"
+  grep -v '% (' "$dir/err" | grep -q . && fail "$what: said: $(cat "$dir/err")"
+}
+end_while_writing TERM 143 "render, SIGTERM" render plessing --size 6144x6144 --ticks 1 --out "$dir/s.png"
+end_while_writing HUP 129 "gallery, SIGHUP" gallery --out "$dir/sg" --size 4096x4096
+end_while_writing TERM 143 "y4m clip, SIGTERM" record yelvin --size 64x48 --seconds 600 --out "$dir/s.y4m"
+[ ! -e "$dir/s.png" ] && [ ! -e "$dir/s.y4m" ] || fail "a run ended by a signal left its output"
+
+# Past the file size limit (ulimit -f, in blocks of 1024 bytes in bash), a write fails
+# like any other: one line, status 2, nothing left.
+limited() { (ulimit -f 20 && "$@"); }
+for out in "$dir/big.png" "$dir/big.y4m"; do
+  case $out in
+    *.png) args=(render plessing --size 2000x2000 --ticks 10 --out "$out") ;;
+    *) args=(record plessing --size 400x300 --seconds 2 --out "$out") ;;
+  esac
+  run_as=limited
+  run_fails "${out##*.} past the size limit" "cannot write $out: File too large" "${args[@]}"
+  run_as=
+  [ ! -e "$out" ] && [ -z "$(leftovers)" ] || fail "${out##*.} past the size limit left $(ls "$dir" | grep big)"
+done
+
+# The file renamed over its target is on the disk before the name is.
+if strace -f -o "$dir/calls" -e trace=fsync,fdatasync,rename,renameat,renameat2 true 2>/dev/null; then
+  strace -f -o "$dir/calls" -e trace=fsync,fdatasync,rename,renameat,renameat2 \
+    "$arms" render yelvin --size 32x24 --ticks 5 --out "$dir/synced.png" || fail "render under strace failed"
+  grep -Eo 'f(data)?sync|rename[a-z0-9]*\(' "$dir/calls" | tr -d '(' | tr '\n' ' ' >"$dir/order"
+  grep -Eq '^(fsync|fdatasync) rename' "$dir/order" || fail "not flushed before the rename: $(cat "$dir/order")"
+else
+  echo "strace cannot run here: skipping the flush-before-rename check"
+fi
+
+# ---- Names and permissions ---------------------------------------------------
+# A name as long as a file system takes (255 bytes here), though the name of
+# its own written beside it is longer: that one is cut short.
+long="$dir/$(printf 'n%.0s' $(seq 251)).png"
+render "$long" || fail "render onto a name of 255 bytes failed"
+cmp -s "$long" "$dir/want.png" || fail "the name of 255 bytes does not hold the picture"
+rm -f "$long"
+
+# A write-protected file of the user's is refused as cp refuses it.
+mkdir "$dir/mine"
+echo old >"$dir/mine/ro.png"
+chmod 444 "$dir/mine/ro.png"
+[ "$(id -u)" -eq 0 ] && chown -R 65534:65534 "$dir/mine"
+run_as=unprivileged
+run_fails "render onto a write-protected file" "cannot write $dir/mine/ro.png: Permission denied" \
+  render yelvin --size 32x24 --ticks 5 --out "$dir/mine/ro.png"
+run_as=
+[ "$(cat "$dir/mine/ro.png")" = old ] || fail "the write-protected file was replaced"
+[ -z "$(leftovers)" ] || fail "left behind: $(leftovers)"
+
 # ---- A full disk --------------------------------------------------------------
-# A small file system of its own in the scratch folder, filled up: the
-# failure is one line naming the file and the cause, whoever met it (libpng,
-# ffmpeg), and the gallery takes away the folders it made.
+# A small file system of its own in the scratch folder (in a mount namespace
+# of the test's own), filled up: the failure is one line naming the file and
+# the cause, whoever met it (libpng, ffmpeg), and the gallery takes away the
+# folders it made.
 mkdir "$dir/disk"
-if mount -t tmpfs -o size=256k arms-full "$dir/disk" 2>/dev/null; then
+if [ -n "${ARMS_PRIVATE_MOUNTS:-}" ] && mount -t tmpfs -o size=256k arms-full "$dir/disk" 2>/dev/null; then
   trap 'umount "$dir/disk"; rm -rf "$scratch"' EXIT
   head -c 1M /dev/zero >"$dir/disk/filler" 2>/dev/null
+  # A picture so small that only flushing it at the end finds the disk full.
+  run_fails "tiny render onto a full disk" "cannot write $dir/disk/tiny.png: No space left on device" \
+    render yelvin --size 64x48 --ticks 5 --out "$dir/disk/tiny.png"
   run_fails "render onto a full disk" "cannot write $dir/disk/r.png: No space left on device" \
     render yelvin --size 640x480 --ticks 200 --out "$dir/disk/r.png"
   run_fails "gallery onto a full disk" "cannot write $dir/disk/g/sub/yelvin.png: No space left on device" \

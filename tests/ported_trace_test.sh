@@ -18,12 +18,27 @@ while read -r size skip ticks; do
     diff "$scratch/native" "$scratch/ported" | head -n 6
   fi
 done < <(grep -v '^#' "$cases")
+# Counts past 31 bits, as the native tool counts them (one effect: the skip
+# takes seconds), and a trace far too long to finish ends quietly once its
+# reader has read enough.
+if [ "$effect" = yelvin ]; then
+  # Only the tick lines: so far in, a port's sin and cos may differ from
+  # glibc's in a last bit that reaches a coordinate.
+  "${ported[@]}" trace "$effect" --size 64x48 --skip 2147483646 --ticks 3 2>/dev/null | grep '^tick' >"$scratch/ported"
+  [ "$(tr '\n' ' ' <"$scratch/ported")" = "tick 2147483647 tick 2147483648 tick 2147483649 " ] ||
+    fail "$what's trace past 2147483647 ticks: $(cat "$scratch/ported")"
+  timeout 120 "${ported[@]}" trace "$effect" --size 64x48 --skip 2147483647 --ticks 2147483647 2>"$scratch/err" |
+    head -n 1 >"$scratch/ported"
+  [ "$(cat "$scratch/ported")" = "tick 2147483648" ] || fail "$what's endless trace began: $(cat "$scratch/ported")"
+  tr -d '\r' <"$scratch/err" | grep -Ev '^arms(\.js)?: tracing yelvin: [0-9]+% \(tick [0-9]+ of 4294967294\)$' | grep -q . &&
+    fail "$what's trace into head -n 1 said: $(cat "$scratch/err")"
+fi
 for bad in "--size 0x5" "--size 640x480 --ticks -1" "--size 640x480 --colour red"; do
   # shellcheck disable=SC2086
   "${ported[@]}" trace "$effect" $bad >"$scratch/out" 2>"$scratch/err"
   status=$?
   [ "$status" -eq 2 ] || fail "$effect $bad: status $status, not 2"
   [ -s "$scratch/out" ] && fail "$effect $bad: printed a trace"
-  [ "$(wc -l <"$scratch/err")" -ge 1 ] || fail "$effect $bad: no message"
+  [ "$(wc -l <"$scratch/err")" -eq 1 ] || fail "$effect $bad: not one line: $(cat "$scratch/err")"
 done
 finish "$what's traces of $effect"

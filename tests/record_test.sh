@@ -81,6 +81,13 @@ if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
 
   expect_error "unwritable mkv" yelvin --size 64x48 --seconds 0.2 --out "$dir/no/such/bad.mkv"
 
+  # No PATH at all: the system's default search path finds ffmpeg, as a shell does.
+  if [ -x /usr/bin/ffmpeg ] || [ -x /bin/ffmpeg ]; then
+    env -u PATH "$arms" record yelvin --size 64x48 --seconds 0.2 --out "$dir/nopath.mkv" 2>"$dir/err" ||
+      fail "mkv without PATH failed: $(cat "$dir/err")"
+    [ -s "$dir/nopath.mkv" ] || fail "mkv without PATH: no clip"
+  fi
+
   # Stopped half way: no clip, no partial file, no ffmpeg left running.
   "$arms" record yelvin --size 320x240 --seconds 600 --out "$dir/bad.mkv" 2>/dev/null &
   pid=$!
@@ -95,5 +102,23 @@ if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
 else
   echo "ffmpeg is not installed: skipping the ffmpeg checks"
 fi
+
+# Into a FIFO, ended by SIGTERM while its reader waits: quietly, by the signal.
+mkfifo "$dir/clip.y4m"
+timeout 60 cat "$dir/clip.y4m" >/dev/null &
+reader=$!
+"$arms" record yelvin --size 320x240 --seconds 600 --out "$dir/clip.y4m" 2>"$dir/err" &
+pid=$!
+# Once it has the FIFO open and its first frames are in the pipe, so that the
+# signal comes while it writes.
+for _ in $(seq 500); do ls -l /proc/"$pid"/fd 2>/dev/null | grep -q clip.y4m && break; sleep 0.01; done
+sleep 0.3
+kill -TERM "$pid"
+wait "$pid"
+rc=$?
+kill "$reader" 2>/dev/null
+[ "$rc" -eq 143 ] || fail "record into a FIFO, SIGTERM: exit $rc, wanted 143"
+grep -v '% (' "$dir/err" | grep -q . && fail "record into a FIFO, SIGTERM, said: $(cat "$dir/err")"
+[ -p "$dir/clip.y4m" ] || fail "record into a FIFO, SIGTERM: the FIFO was replaced"
 
 finish "arms record"

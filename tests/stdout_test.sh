@@ -40,8 +40,19 @@ for ignore in no yes; do
   [ "$(cat "$dir/first")" = "tick 1" ] || fail "SIGPIPE ignored $ignore: head read $(cat "$dir/first")"
 done
 
-# Closed standard streams: nothing lands on their numbers, nothing fails.
-"$arms" list <&- >&- 2>&- || fail "list with every standard stream closed: exit $?"
+# A closed standard output is one line and a failure for what would print on
+# it; with every stream closed, only the status tells.
+for what in "list" "help" "--version" "trace yelvin --size 8x8"; do
+  # shellcheck disable=SC2086 # the command is words
+  "$arms" $what >&- 2>"$dir/err"
+  rc=$?
+  [ "$rc" -eq 1 ] || fail "$what, stdout closed: exit $rc, wanted 1"
+  [ "$(cat "$dir/err")" = "arms: cannot write the standard output: Bad file descriptor" ] ||
+    fail "$what, stdout closed: stderr was: $(cat "$dir/err")"
+done
+"$arms" list <&- >&- 2>&-
+[ $? -eq 1 ] || fail "list with every standard stream closed succeeded"
+# Closed standard streams otherwise: nothing lands on their numbers, nothing fails.
 "$arms" render yelvin --size 32x24 --ticks 5 --out "$dir/closed.png" <&- >&- 2>&- || fail "render, streams closed"
 "$arms" render yelvin --size 32x24 --ticks 5 --out "$dir/open.png" || fail "render failed"
 cmp -s "$dir/closed.png" "$dir/open.png" || fail "the picture rendered with closed streams differs"

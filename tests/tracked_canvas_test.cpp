@@ -207,6 +207,14 @@ long long writtenAlone(const std::function<void(Canvas&)>& operation)
     return alone.picture().pixelsWritten() - before;
 }
 
+long long rowsWrittenAlone(const std::function<void(Canvas&)>& operation)
+{
+    RasterCanvas alone(200, 120);
+    const long long before = alone.picture().rowsWritten();
+    operation(alone);
+    return alone.picture().rowsWritten() - before;
+}
+
 TEST(EachPixelOnce, OperationsDrawnOverOneAnotherWriteTheirUnionOnce)
 {
     const auto bigDot = [](Canvas& c) {
@@ -215,10 +223,13 @@ TEST(EachPixelOnce, OperationsDrawnOverOneAnotherWriteTheirUnionOnce)
     };
     TrackedCanvas canvas(200, 120);
     const long long before = canvas.picture().pixelsWritten();
+    const long long rowsBefore = canvas.picture().rowsWritten();
     for (int i = 0; i < 100; ++i)
         bigDot(canvas);
     canvas.takeChanged();
     EXPECT_EQ(canvas.picture().pixelsWritten() - before, writtenAlone(bigDot));
+    // The dots under the last write no row: only rows that wrote count.
+    EXPECT_EQ(canvas.picture().rowsWritten() - rowsBefore, rowsWrittenAlone(bigDot));
 }
 
 TEST(EachPixelOnce, AClearWritesOnlyWhatWasDrawnAndIsNotCoveredAgain)

@@ -3,10 +3,18 @@
 // surface, then tick after tick. The one loop that the arms commands, the
 // tests and the benchmarks drive an effect with.
 
+#include <stdexcept>
+
 #include "canvas/tracked_canvas.h"
 #include "engine/engine.h"
 
 namespace arms {
+
+// The memory for a picture of a size could not be had: the one line says
+// how much it was.
+struct NoMemoryForPicture : std::runtime_error {
+    NoMemoryForPicture(int width, int height);
+};
 
 class EffectRun {
 public:
@@ -19,12 +27,12 @@ public:
     // One tick. A fatal error propagates, the tick not counted.
     void tick();
     // Ticks until `ticks` have run since activation; never goes back.
-    void runUntil(long ticks);
+    void runUntil(TickCount ticks);
     // `ticks` ticks as SkipTicks skips them: the scene ends as they would
     // leave it, and only the last is drawn.
-    void skip(long ticks);
+    void skip(TickCount ticks);
 
-    long ticksRun() const { return ticksRun_; }
+    TickCount ticksRun() const { return ticksRun_; }
     const Effect& effect() const { return *effect_; }
     SceneState& scene() { return scene_; }
 
@@ -32,7 +40,7 @@ private:
     const Effect* effect_;
     Canvas* canvas_;
     SceneState scene_;
-    long ticksRun_ = 0;
+    TickCount ticksRun_ = 0;
 };
 
 // A run on a raster of its own: the picture the window would show, drawn
@@ -40,13 +48,14 @@ private:
 // does not drop.
 class Animation {
 public:
+    // Throws NoMemoryForPicture when the picture cannot be had.
     Animation(const Effect& effect, int width, int height);
 
     // Ticks until `ticks` have run since activation. An effect that clears
     // the surface at every tick shows its last tick alone: the ticks before
     // it are skipped.
-    void runUntil(long ticks);
-    long ticksRun() const { return run_.ticksRun(); }
+    void runUntil(TickCount ticks);
+    TickCount ticksRun() const { return run_.ticksRun(); }
     const EffectRun& run() const { return run_; }
     const TrackedCanvas& canvas() const { return canvas_; }
     // Paints what the canvas holds first.

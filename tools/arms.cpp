@@ -6,9 +6,9 @@
 // a window system.
 // Every command drives its effect through the one runner, animation.h.
 
-#include <climits>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 #ifdef _WIN32
@@ -19,6 +19,7 @@
 #include "arms_version.h"
 #include "effects/effects.h"
 #include "frame/process/standard_streams.h"
+#include "tools/animation.h"
 #include "tools/options.h"
 #include "tools/standard_output.h"
 #include "tools/trace.h"
@@ -30,15 +31,13 @@
 #include "tools/gallery.h"
 #include "tools/record.h"
 #include "tools/render.h"
+#include "tools/signal_cleanup.h"
 #include "tools/xscreensaver.h"
 #endif
 
 namespace {
 
 using namespace arms;
-
-// Where long has 32 bits (Windows), as far as it goes.
-constexpr long MaxTicks = sizeof(long) >= 8 ? 1'000'000'000'000L : LONG_MAX;
 
 // What a command is handed: the effect it names, if it takes one, and its options.
 struct Request {
@@ -60,8 +59,8 @@ int gallery(const Request& r) { return Gallery(r.options); }
 int trace(const Request& r)
 {
     const Size size = r.options.size();
-    const long ticks = r.options.number("ticks", 0, MaxTicks, 1);
-    const long skip = r.options.number("skip", 0, MaxTicks, 0);
+    const TickCount ticks = r.options.number("ticks", 0, MaxTicks, 1);
+    const TickCount skip = r.options.number("skip", 0, MaxTicks, 0);
     PrintTrace(*r.effect, size.width, size.height, ticks, skip);
     return 0;
 }
@@ -70,14 +69,23 @@ int trace(const Request& r)
 int render(const Request& r)
 {
     const Size size = r.options.size();
-    const long ticks = r.options.number("ticks", 0, MaxTicks);
-    const long skip = r.options.number("skip", 0, MaxTicks, 0);
+    const TickCount ticks = r.options.number("ticks", 0, MaxTicks);
+    const TickCount skip = r.options.number("skip", 0, MaxTicks, 0);
     const std::string out = r.options.text("out");
     Render(*r.effect, size.width, size.height, skip, ticks, out);
     return 0;
 }
 
-int bench(const Request& r) { return Bench(*r.effect, r.options); }
+int bench(const Request& r)
+{
+    try {
+        return Bench(*r.effect, r.options);
+    } catch (const std::bad_alloc&) {
+        // Every picture it measures on is of the size asked for.
+        const Size size = r.options.size();
+        throw NoMemoryForPicture(size.width, size.height);
+    }
+}
 
 int record(const Request& r) { return Record(*r.effect, r.options); }
 
@@ -122,7 +130,7 @@ void printUsage()
         available.push_back(c.name);
     available.push_back("help");
     available.push_back("--version");
-    std::fputs(ToolUsage(available).c_str(), stdout);
+    PutOut(ToolUsage(available));
 }
 
 const Command& commandNamed(const std::string& name)
@@ -138,7 +146,7 @@ int help(const std::vector<std::string>& args)
     if (args.size() > 2)
         throw UsageError("unexpected argument '" + args[2] + "'");
     if (args.size() == 2)
-        std::fputs(CommandHelp(usageOf(commandNamed(args[1]).name)).c_str(), stdout);
+        PutOut(CommandHelp(usageOf(commandNamed(args[1]).name)));
     else
         printUsage();
     return 0;
@@ -151,13 +159,13 @@ int run(const std::vector<std::string>& args)
     if (args[0] == "help" || args[0] == "--help" || args[0] == "-h")
         return help(args);
     if (args[0] == "--version") {
-        std::printf("arms %s\n", ArmsVersion);
+        PutOut(std::string("arms ") + ArmsVersion + "\n");
         return 0;
     }
     const Command& command = commandNamed(args[0]);
     const Options options({args.begin() + 1, args.end()}, command.options, command.takesEffect, command.flags);
     if (options.helpWanted()) {
-        std::fputs(CommandHelp(usageOf(command.name)).c_str(), stdout);
+        PutOut(CommandHelp(usageOf(command.name)));
         return 0;
     }
     const Effect* effect = nullptr;
@@ -173,8 +181,12 @@ int run(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    NoteClosedStdout();
     if (!OpenStandardStreams())
         return 1;
+#ifndef ARMS_TRACE_ONLY
+    InstallSignalCleanup();
+#endif
 #ifdef _WIN32
     // The trace byte for byte: no \r before each \n.
     _setmode(_fileno(stdout), _O_BINARY);
@@ -191,6 +203,12 @@ int main(int argc, char** argv)
     } catch (const FatalError& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "arms: %s\n", e.what());
+        return 1;
+    } catch (const NoMemoryForPicture& e) {
+        std::fprintf(stderr, "arms: %s\n", e.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "arms: not enough memory\n");
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "arms: %s\n", e.what());

@@ -5,12 +5,18 @@
 // reached quickly; the measured ticks then run on the chosen canvas, which
 // is presented every P ticks as the window would be at 60 Hz. The changed
 // pixels are counted in a second, untimed run of the same ticks on the
-// native canvas, whichever canvas was measured.
+// native canvas, whichever canvas was measured, and so are what the limit
+// leaves out: the shapes that canvas painted and the runs along a row they
+// wrote.
+//
+// arms.js under node measures the same way, on the WebAssembly build of the
+// native canvas; it has no Cairo.
 
 #include "tools/bench.h"
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -18,9 +24,15 @@
 #include <string>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include "canvas/tracked_canvas.h"
 #include "tools/animation.h"
+#ifndef __EMSCRIPTEN__
 #include "bench/cairo_canvas.h"
+#endif
 
 namespace arms {
 
@@ -56,6 +68,22 @@ public:
     virtual long long pixelsWritten() const = 0;
 };
 
+// What the window's canvas wrote, and the shapes it painted to write it.
+struct Painted {
+    long long pixels = 0;
+    long long rows = 0;
+    long long shapes = 0;
+
+    static Painted Of(const TrackedCanvas& canvas)
+    {
+        return {canvas.picture().pixelsWritten(), canvas.picture().rowsWritten(), canvas.shapesPainted()};
+    }
+    Painted since(const Painted& before) const
+    {
+        return {pixels - before.pixels, rows - before.rows, shapes - before.shapes};
+    }
+};
+
 class NativeTarget : public Target {
 public:
     NativeTarget(int w, int h) : canvas_(w, h) {}
@@ -64,11 +92,13 @@ public:
     const std::uint32_t* pixels() const override { return canvas_.picture().pixels(); }
     int stride() const override { return canvas_.picture().width(); }
     long long pixelsWritten() const override { return canvas_.picture().pixelsWritten(); }
+    Painted painted() const { return Painted::Of(canvas_); }
 
 private:
     TrackedCanvas canvas_;
 };
 
+#ifndef __EMSCRIPTEN__
 class CairoTarget : public Target {
 public:
     CairoTarget(int w, int h) : canvas_(w, h) {}
@@ -81,21 +111,35 @@ public:
 private:
     CairoCanvas canvas_;
 };
+#endif
+
+#ifdef __EMSCRIPTEN__
+// The CPU time node's process has taken, in nanoseconds: its clocks have
+// no CPU time of their own.
+EM_JS(double, processCpuNanos, (), {
+    const used = process.cpuUsage();
+    return (used.user + used.system) * 1000;
+});
+#endif
 
 struct Clock {
     std::chrono::steady_clock::time_point wall;
-    timespec cpu;
+    long long cpu; // nanoseconds of the process's CPU time
 
     static Clock now()
     {
         Clock c;
         c.wall = std::chrono::steady_clock::now();
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c.cpu);
+#ifdef __EMSCRIPTEN__
+        c.cpu = static_cast<long long>(processCpuNanos());
+#else
+        timespec cpu;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        c.cpu = cpu.tv_sec * 1'000'000'000LL + cpu.tv_nsec;
+#endif
         return c;
     }
 };
-
-long long nanos(const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
 
 struct Spent {
     long long wall = 0;
@@ -104,7 +148,7 @@ struct Spent {
     void add(const Clock& from, const Clock& to)
     {
         wall += std::chrono::duration_cast<std::chrono::nanoseconds>(to.wall - from.wall).count();
-        cpu += nanos(to.cpu) - nanos(from.cpu);
+        cpu += to.cpu - from.cpu;
     }
 };
 
@@ -155,9 +199,13 @@ std::unique_ptr<Target> makeTarget(const std::string& raster, int w, int h)
 {
     if (raster == "native")
         return std::make_unique<NativeTarget>(w, h);
+#ifdef __EMSCRIPTEN__
+    throw UsageError("--raster takes native here (no Cairo in this build), not '" + raster + "'");
+#else
     if (raster == "cairo")
         return std::make_unique<CairoTarget>(w, h);
     throw UsageError("--raster takes native or cairo, not '" + raster + "'");
+#endif
 }
 
 } // namespace
@@ -166,7 +214,8 @@ int Bench(const Effect& effect, const Options& options)
 {
     const Size size = options.size();
     const long ticks = options.number("ticks", 1, 100'000'000, 2000);
-    const long skip = options.number("skip", 0, 1'000'000'000'000L, 0);
+    // Where long has 32 bits (the browser), as far as it goes.
+    const long skip = options.number("skip", 0, static_cast<long>(std::min<long long>(1'000'000'000'000LL, LONG_MAX)), 0);
     const long presentEvery = options.number("present-every", 1, 1'000'000, TicksPerFrame);
     const std::string raster = options.has("raster") ? options.text("raster") : "native";
 
@@ -202,6 +251,8 @@ int Bench(const Effect& effect, const Options& options)
     long long changed = 0;
     EffectRun counted = skipped;
     counted.drawOn(counting.canvas());
+    counting.present();
+    const Painted paintedBefore = counting.painted();
     for (long t = 1; t <= ticks; ++t) {
         counted.tick();
         if (t % presentEvery == 0) {
@@ -210,13 +261,17 @@ int Bench(const Effect& effect, const Options& options)
         }
     }
 
+    // What the limit leaves out: the shapes the window's canvas painted and
+    // the runs along a row they wrote, each in lines and a page of memory
+    // of its own.
+    const Painted painted = counting.painted().since(paintedBefore);
     const double limit = static_cast<double>(formulaNanos(skipped, ticks)) / ticks +
                          changed * memsetNanosPerPixel() / ticks;
     std::printf("effect=%s size=%dx%d raster=%s ticks=%ld wall_ns_per_tick=%.0f cpu_ns_per_tick=%.0f frames=%ld "
-                "pixels_written=%lld pixels_changed=%lld limit_ns_per_tick=%.0f\n",
+                "pixels_written=%lld pixels_changed=%lld limit_ns_per_tick=%.0f shapes_painted=%lld rows_painted=%lld\n",
                 effect.name, size.width, size.height, raster.c_str(), ticks,
                 static_cast<double>(spent.wall) / ticks, static_cast<double>(spent.cpu) / ticks, frames, written,
-                changed, limit);
+                changed, limit, painted.shapes, painted.rows);
     return 0;
 }
 

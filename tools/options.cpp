@@ -13,14 +13,18 @@ namespace {
 
 constexpr int MaxSide = 16384;
 
-bool parseWhole(const std::string& s, long& out)
+enum class Whole { Valid, OutOfRange, NotWhole };
+
+Whole parseWhole(const std::string& s, long long& out)
 {
     if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-'))
-        return false;
+        return Whole::NotWhole;
     errno = 0;
     char* end = nullptr;
-    out = std::strtol(s.c_str(), &end, 10);
-    return errno == 0 && end && *end == '\0';
+    out = std::strtoll(s.c_str(), &end, 10);
+    if (!end || *end != '\0')
+        return Whole::NotWhole;
+    return errno == ERANGE ? Whole::OutOfRange : Whole::Valid;
 }
 
 } // namespace
@@ -72,18 +76,19 @@ std::string Options::text(const std::string& name) const
     return it->second;
 }
 
-long Options::number(const std::string& name, long min, long max, long fallback) const
+long long Options::number(const std::string& name, long long min, long long max, long long fallback) const
 {
     return has(name) ? number(name, min, max) : fallback;
 }
 
-long Options::number(const std::string& name, long min, long max) const
+long long Options::number(const std::string& name, long long min, long long max) const
 {
     const std::string value = text(name);
-    long n = 0;
-    if (!parseWhole(value, n))
+    long long n = 0;
+    const Whole parsed = parseWhole(value, n);
+    if (parsed == Whole::NotWhole)
         throw UsageError("--" + name + " takes a whole number, not '" + value + "'");
-    if (n < min || n > max)
+    if (parsed == Whole::OutOfRange || n < min || n > max)
         throw UsageError("--" + name + " must be between " + std::to_string(min) + " and " +
                          std::to_string(max) + ", not " + value);
     return n;
@@ -93,9 +98,10 @@ Size Options::size() const
 {
     const std::string value = text("size");
     const auto x = value.find('x');
-    long w = 0;
-    long h = 0;
-    if (x == std::string::npos || !parseWhole(value.substr(0, x), w) || !parseWhole(value.substr(x + 1), h))
+    long long w = 0;
+    long long h = 0;
+    if (x == std::string::npos || parseWhole(value.substr(0, x), w) == Whole::NotWhole ||
+        parseWhole(value.substr(x + 1), h) == Whole::NotWhole)
         throw UsageError("--size takes WIDTHxHEIGHT, not '" + value + "'");
     if (w < 1 || w > MaxSide || h < 1 || h > MaxSide)
         throw UsageError("--size: each side must be between 1 and " + std::to_string(MaxSide) + ", not '" +

@@ -14,6 +14,10 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The most --ticks, and the most --skip, a command takes: the same in every
+// build of the tool, whatever its platform's long.
+constexpr long long MaxTicks = 1'000'000'000'000LL;
+
 struct Size {
     int width;
     int height;
@@ -36,8 +40,8 @@ public:
     bool has(const std::string& name) const { return values_.count(name) != 0; }
     std::string text(const std::string& name) const;
     // A whole number in min..max; `fallback` when the option is absent.
-    long number(const std::string& name, long min, long max, long fallback) const;
-    long number(const std::string& name, long min, long max) const;
+    long long number(const std::string& name, long long min, long long max, long long fallback) const;
+    long long number(const std::string& name, long long min, long long max) const;
     // WxH, each side 1..16384.
     Size size() const;
 

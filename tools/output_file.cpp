@@ -1,5 +1,7 @@
 #include "tools/output_file.h"
 
+#include "tools/signal_cleanup.h"
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -38,6 +40,23 @@ std::string followLinks(std::string path, const std::string& given)
         path = link.front() == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
     }
     throw OutputError(given, std::strerror(ELOOP));
+}
+
+// The name of the file written beside `target`: `target.XXXXXX.partial`, the
+// target's own name cut short where the whole would be longer than its
+// folder takes.
+std::string besideName(const std::string& target)
+{
+    static constexpr char Tail[] = ".XXXXXX.partial";
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    std::size_t kept = target.size() - start;
+    if (kept + sizeof Tail - 1 > longest)
+        kept = longest > sizeof Tail - 1 ? longest - (sizeof Tail - 1) : 0;
+    return target.substr(0, start + kept) + Tail;
 }
 
 mode_t currentUmask()
@@ -83,6 +102,10 @@ OutputFile::OutputFile(const std::string& path) : path_(path)
     const bool exists = stat(path_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
         fail(EISDIR);
+    // Renaming over a file needs only its folder's leave, but a file the
+    // user may not write is not to be replaced, as a copy onto it is not.
+    if (exists && S_ISREG(st.st_mode) && faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0)
+        fail(errno);
     if (exists && S_ISSOCK(st.st_mode)) {
         fd_ = connectTo(path_);
     } else if (exists && !S_ISREG(st.st_mode)) {
@@ -93,11 +116,13 @@ OutputFile::OutputFile(const std::string& path) : path_(path)
         // made beside it. A name of this run's own: mkstemp's letters, made
         // with O_EXCL.
         target_ = followLinks(path_, path_);
-        std::string name = target_ + ".XXXXXX.partial";
+        std::string name = besideName(target_);
+        const CleanupSignalsHeld held;
         fd_ = mkostemps(name.data(), 8, O_CLOEXEC);
         if (fd_ >= 0) {
             written_ = name;
             beside_ = true;
+            watch_ = WatchFile(written_.c_str());
             // What the file would have had, made or replaced in place.
             const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
             if (fchmod(fd_, mode) != 0) {
@@ -131,8 +156,11 @@ void OutputFile::closeAll(bool keep)
         close(fd_);
     stream_ = nullptr;
     fd_ = -1;
-    if (beside_ && !keep)
+    if (beside_ && !keep) {
         unlink(written_.c_str());
+        ForgetFile(watch_);
+        watch_ = -1;
+    }
     beside_ = beside_ && keep;
 }
 
@@ -143,20 +171,33 @@ void OutputFile::commit()
         errno = 0;
         if (std::fflush(stream_) != 0 || std::ferror(stream_))
             err = errno ? errno : EIO;
+    }
+    // A file renamed over its target holds the data before the name: a
+    // crash after the rename never leaves an empty file under it.
+    if (err == 0 && beside_ && fsync(fd_) != 0 && errno != EINVAL) // EINVAL: a file system without it
+        err = errno;
+    if (stream_) {
         if (std::fclose(stream_) != 0 && err == 0)
             err = errno;
-    } else if (fd_ >= 0 && close(fd_) != 0) {
+    } else if (fd_ >= 0 && close(fd_) != 0 && err == 0) {
         err = errno;
     }
     stream_ = nullptr;
     fd_ = -1;
-    if (err == 0 && beside_ && std::rename(written_.c_str(), target_.c_str()) != 0)
-        err = errno;
+    if (err == 0 && beside_) {
+        const CleanupSignalsHeld held;
+        if (std::rename(written_.c_str(), target_.c_str()) != 0) {
+            err = errno;
+        } else {
+            ForgetFile(watch_);
+            watch_ = -1;
+            beside_ = false;
+        }
+    }
     if (err != 0) {
         closeAll(false);
         fail(err);
     }
-    beside_ = false;
 }
 
 void OutputFile::fail(int error) const { throw OutputError(path_, std::strerror(error)); }

@@ -5,9 +5,12 @@
 //   name of this run's own and renamed over it by commit(); dropped
 //   uncommitted, the file made beside it is removed again;
 // - a device, a FIFO or a socket is written straight through and never
-//   replaced;
+//   replaced; a regular file that may not be written (write-protected) is
+//   refused as a copy onto it would be;
 // - a symbolic link is followed: its target is written (replaced when it is
 //   a regular file) and the link stays as it is.
+// A signal that ends the tool meanwhile removes the file made beside the
+// target (signal_cleanup.h).
 
 #include <cstdio>
 #include <stdexcept>
@@ -39,7 +42,7 @@ public:
     std::FILE* stream();
 
     // Completes the output: flushes and closes, then puts a file made beside
-    // the target in its place. Throws OutputError (and removes that file)
+    // the target in its place, its data on the disk first. Throws OutputError (and removes that file)
     // when any of it fails.
     void commit();
 
@@ -53,6 +56,7 @@ private:
     std::string target_;  // the path with every symbolic link followed
     std::string written_;
     bool beside_ = false; // written_ is a file of its own, to be renamed over target_
+    int watch_ = -1;      // its watch for the signals that end the tool
     int fd_ = -1;
     std::FILE* stream_ = nullptr;
 };

@@ -6,13 +6,26 @@
 
 namespace arms {
 
-Progress::Progress(std::string doing, std::string unit, long total)
-    : doing_(std::move(doing)), unit_(std::move(unit)), total_(total), terminal_(isatty(STDERR_FILENO) == 1),
-      start_(Clock::now()), last_(start_)
+namespace {
+
+bool stderrIsTerminal()
+{
+#ifdef __EMSCRIPTEN__
+    return false; // every stream says it is one under node
+#else
+    return isatty(STDERR_FILENO) == 1;
+#endif
+}
+
+} // namespace
+
+Progress::Progress(std::string doing, std::string unit, long long total, std::string tool)
+    : tool_(std::move(tool)), doing_(std::move(doing)), unit_(std::move(unit)), total_(total),
+      terminal_(stderrIsTerminal()), start_(Clock::now()), last_(start_)
 {
 }
 
-void Progress::done(long count)
+void Progress::done(long long count)
 {
     const Clock::time_point now = Clock::now();
     const auto interval = terminal_ ? std::chrono::milliseconds(250) : std::chrono::milliseconds(5000);
@@ -22,7 +35,7 @@ void Progress::done(long count)
     show(count);
 }
 
-void Progress::end(long count)
+void Progress::end(long long count)
 {
     if (!shown_)
         return;
@@ -31,14 +44,14 @@ void Progress::end(long count)
         std::fputc('\n', stderr);
 }
 
-void Progress::show(long count)
+void Progress::show(long long count)
 {
-    const long percent = static_cast<long>(static_cast<double>(count) * 100 / static_cast<double>(total_));
+    const long long percent = static_cast<long long>(static_cast<double>(count) * 100 / static_cast<double>(total_));
     if (terminal_)
-        std::fprintf(stderr, "\rarms: %s: %ld%%", doing_.c_str(), percent);
+        std::fprintf(stderr, "\r%s: %s: %lld%%", tool_.c_str(), doing_.c_str(), percent);
     else
-        std::fprintf(stderr, "arms: %s: %ld%% (%s %ld of %ld)\n", doing_.c_str(), percent, unit_.c_str(), count,
-                     total_);
+        std::fprintf(stderr, "%s: %s: %lld%% (%s %lld of %lld)\n", tool_.c_str(), doing_.c_str(), percent,
+                     unit_.c_str(), count, total_);
     std::fflush(stderr);
     shown_ = true;
 }

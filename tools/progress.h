@@ -11,21 +11,22 @@ namespace arms {
 class Progress {
 public:
     // doing: what the line says is going on ("recording x.mkv"); unit: what
-    // is counted ("frame"), out of `total`.
-    Progress(std::string doing, std::string unit, long total);
+    // is counted ("frame"), out of `total`; tool: the name the line starts with.
+    Progress(std::string doing, std::string unit, long long total, std::string tool = "arms");
 
-    void done(long count);
+    void done(long long count);
     // Leaves the terminal's line complete (before an error or at the end).
-    void end(long count);
+    void end(long long count);
 
 private:
     using Clock = std::chrono::steady_clock;
 
-    void show(long count);
+    void show(long long count);
 
+    std::string tool_;
     std::string doing_;
     std::string unit_;
-    long total_;
+    long long total_;
     bool terminal_;
     Clock::time_point start_;
     Clock::time_point last_;

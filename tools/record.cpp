@@ -36,26 +36,6 @@ double parseSeconds(const Options& options)
     return seconds;
 }
 
-// A signal that ends the recording early: the clip is dropped, then the
-// signal is raised again so that the caller sees how the program ended.
-volatile sig_atomic_t stopSignal = 0;
-
-void noteStop(int signal) { stopSignal = signal; }
-
-struct StopSignals {
-    StopSignals()
-    {
-        struct sigaction action {};
-        action.sa_handler = noteStop;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGTERM, &action, nullptr);
-        sigaction(SIGHUP, &action, nullptr);
-        // A stopped ffmpeg shows as a failed write, not as the end of this program.
-        std::signal(SIGPIPE, SIG_IGN);
-    }
-};
-
 } // namespace
 
 long TicksBeforeFrame(long k, int fps) { return (2 * k * TicksPerSecond + fps) / (2L * fps); }
@@ -73,7 +53,10 @@ int Record(const Effect& effect, const Options& options)
         throw UsageError("--seconds " + options.text("seconds") + " holds no frame at " + std::to_string(fps) +
                          " frames a second");
 
-    const StopSignals signals;
+    // A stopped ffmpeg shows as a failed write, not as the end of this
+    // program. A signal that ends the recording stops ffmpeg and takes the
+    // clip away (signal_cleanup.h).
+    std::signal(SIGPIPE, SIG_IGN);
     Animation animation(effect, size.width, size.height);
     std::unique_ptr<ClipOutput> clip = OpenClip(out, size.width, size.height, fps);
     Progress progress("recording " + out, "frame", frames);
@@ -81,12 +64,6 @@ int Record(const Effect& effect, const Options& options)
     const auto abandon = [&](long framesDone) {
         progress.end(framesDone);
         clip.reset();
-        if (stopSignal) {
-            // A terminal's interrupt reaches ffmpeg too, so a failed write may be
-            // its echo: the signal, not the write, is what ended the clip.
-            std::signal(stopSignal, SIG_DFL);
-            raise(stopSignal);
-        }
     };
     for (long k = 0; k <= frames; ++k) {
         try {
@@ -98,16 +75,12 @@ int Record(const Effect& effect, const Options& options)
             clip->frame(animation.picture());
         } catch (const FatalError& e) {
             abandon(k);
-            std::fprintf(stderr, "arms: %s (tick %ld); %s not written\n", e.what(), animation.ticksRun() + 1,
+            std::fprintf(stderr, "arms: %s (tick %lld); %s not written\n", e.what(), animation.ticksRun() + 1,
                          out.c_str());
             return 1;
         } catch (...) {
             abandon(k);
             throw;
-        }
-        if (stopSignal) {
-            abandon(k);
-            return 1;
         }
         progress.done(k + 1);
     }

@@ -19,6 +19,7 @@
 
 #include "tools/options.h"
 #include "tools/output_file.h"
+#include "tools/signal_cleanup.h"
 
 extern char** environ;
 
@@ -90,11 +91,24 @@ const std::vector<Encoding>& encodings()
     return all;
 }
 
+// The system's own search path, for an environment without PATH, as the
+// shell and execvp take it.
+std::string defaultSearchPath()
+{
+    std::string path(confstr(_CS_PATH, nullptr, 0), '\0');
+    if (path.empty())
+        return "/bin:/usr/bin";
+    confstr(_CS_PATH, path.data(), path.size());
+    path.pop_back(); // confstr's count holds the terminating nul
+    return path;
+}
+
 // The ffmpeg program on PATH, or "" when there is none.
 std::string findFfmpeg()
 {
     const char* path = std::getenv("PATH");
-    std::string_view dirs = path ? path : "";
+    const std::string searched = path ? path : defaultSearchPath();
+    std::string_view dirs = searched;
     while (!dirs.empty()) {
         const std::size_t colon = dirs.find(':');
         const std::string_view dir = dirs.substr(0, colon);
@@ -251,9 +265,17 @@ private:
         sigemptyset(&defaults);
         sigaddset(&defaults, SIGPIPE);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        // Started and watched with the ending signals held, which ffmpeg
+        // must not inherit held.
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        const CleanupSignalsHeld held;
         const int err = posix_spawn(&pid_, ffmpeg.c_str(), &actions, &attributes,
                                     const_cast<char* const*>(argv.data()), environ);
+        if (err == 0)
+            watch_ = WatchChild(pid_);
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[0]);
@@ -270,6 +292,8 @@ private:
         int status = 0;
         while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
+        ForgetChild(watch_);
+        watch_ = -1;
         pid_ = 0;
         return status;
     }
@@ -300,6 +324,7 @@ private:
     std::vector<std::uint8_t> rgb_;
     int messages_ = -1;
     pid_t pid_ = 0;
+    int watch_ = -1; // pid_'s, for the signals that end the tool
     int pipe_ = -1;
 };
 

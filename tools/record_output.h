@@ -28,7 +28,8 @@ public:
 // The output for `path`, chosen by its ending: .y4m is written here, .mkv
 // and .avi are FFV1 and .mp4 is lossless H.264 in RGB, all through ffmpeg.
 // Throws UsageError for another ending, std::runtime_error when the file
-// cannot be created or ffmpeg is needed and not on PATH.
+// cannot be created or ffmpeg is needed and not on PATH (the system's default
+// search path when there is no PATH).
 std::unique_ptr<ClipOutput> OpenClip(const std::string& path, int width, int height, int fps);
 
 // The one-line reason for a failed ffmpeg run, from what it printed and its

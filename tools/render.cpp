@@ -11,14 +11,14 @@ namespace arms {
 namespace {
 
 // Ticks run between looks at the clock.
-constexpr long TicksBetweenLooks = 1000;
+constexpr TickCount TicksBetweenLooks = 1000;
 
 } // namespace
 
-void Render(const Effect& effect, int width, int height, long skip, long ticks, const std::string& out)
+void Render(const Effect& effect, int width, int height, TickCount skip, TickCount ticks, const std::string& out)
 {
     Animation animation(effect, width, height);
-    const long last = skip + ticks;
+    const TickCount last = skip + ticks;
     Progress progress("rendering " + out, "tick", last);
     try {
         while (animation.ticksRun() < last) {

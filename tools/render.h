@@ -9,6 +9,6 @@ namespace arms {
 // arms render: the picture after skip + ticks ticks on a width x height
 // surface, written as a PNG to `out`. Progress goes to stderr when drawing
 // every tick takes a while. A fatal error propagates with nothing written.
-void Render(const Effect& effect, int width, int height, long skip, long ticks, const std::string& out);
+void Render(const Effect& effect, int width, int height, TickCount skip, TickCount ticks, const std::string& out);
 
 } // namespace arms

@@ -15,6 +15,11 @@ struct StdoutError : std::runtime_error {
 // The reader of the standard output has gone.
 struct BrokenPipe {};
 
+// To be called before OpenStandardStreams puts the null device in the place
+// of a closed standard output: what is written then fails as it would have
+// on the closed descriptor ("Bad file descriptor"), rather than vanishing.
+void NoteClosedStdout();
+
 // Appends to the standard output; throws StdoutError or BrokenPipe.
 void PutOut(std::string_view text);
 

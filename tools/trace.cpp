@@ -3,7 +3,10 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include <algorithm>
+
 #include "tools/animation.h"
+#include "tools/progress.h"
 #include "tools/standard_output.h"
 
 namespace arms {
@@ -20,7 +23,7 @@ void TraceCanvas::print(const char* format, ...)
     text_.append(buffer, static_cast<std::size_t>(n));
 }
 
-void TraceCanvas::tick(long number) { print("tick %ld\n", number); }
+void TraceCanvas::tick(TickCount number) { print("tick %lld\n", number); }
 
 void TraceCanvas::dot(float x, float y, int, Colour colour)
 {
@@ -47,21 +50,38 @@ void TraceCanvas::penWidthSet(int width) { print("width %d\n", width); }
 
 namespace arms {
 
-void RunTrace(const Effect& effect, int width, int height, long ticks, long skip,
-              const std::function<void(const std::string&)>& out)
+namespace {
+
+// Ticks skipped, and ticks printed, between two reports of how far a trace
+// has gone: well under a second of either.
+constexpr TickCount SkippedBetweenReports = 1 << 24;
+constexpr TickCount PrintedBetweenReports = 1 << 10;
+
+} // namespace
+
+void RunTrace(const Effect& effect, int width, int height, TickCount ticks, TickCount skip,
+              const std::function<void(const std::string&)>& out, const std::function<void(TickCount)>& reached)
 {
     TraceCanvas canvas(static_cast<float>(width), static_cast<float>(height));
     EffectRun run(effect, canvas);
-    const long last = skip + ticks;
+    const TickCount last = skip + ticks;
     try {
         canvas.setMuted(true);
-        run.skip(skip);
+        // Skipped in parts when someone listens: skipping a and then b
+        // leaves the scene as skipping a + b does (skip.cpp).
+        while (run.ticksRun() < skip) {
+            run.skip(reached ? std::min(SkippedBetweenReports, skip - run.ticksRun()) : skip);
+            if (reached)
+                reached(run.ticksRun());
+        }
         canvas.setMuted(false);
-        for (long t = skip + 1; t <= last; ++t) {
+        for (TickCount t = skip + 1; t <= last; ++t) {
             canvas.tick(t);
             run.tick();
             out(canvas.text());
             canvas.text().clear();
+            if (reached && t % PrintedBetweenReports == 0)
+                reached(t);
         }
     } catch (const FatalError&) {
         out(canvas.text());
@@ -69,14 +89,27 @@ void RunTrace(const Effect& effect, int width, int height, long ticks, long skip
     }
 }
 
-void PrintTrace(const Effect& effect, int width, int height, long ticks, long skip)
+void PrintTrace(const Effect& effect, int width, int height, TickCount ticks, TickCount skip,
+                const std::string& tool)
 {
+    Progress progress(std::string("tracing ") + effect.name, "tick", skip + ticks, tool);
+    TickCount gone = 0;
     try {
-        RunTrace(effect, width, height, ticks, skip, [](const std::string& text) { PutOut(text); });
+        RunTrace(
+            effect, width, height, ticks, skip, [](const std::string& text) { PutOut(text); },
+            [&](TickCount reached) {
+                gone = reached;
+                progress.done(reached);
+            });
     } catch (const FatalError& e) {
+        progress.end(gone);
         PutOut(e.name() + "\n");
         throw;
+    } catch (...) {
+        progress.end(gone);
+        throw;
     }
+    progress.end(skip + ticks);
 }
 
 } // namespace arms

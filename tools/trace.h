@@ -8,6 +8,7 @@
 #include <string>
 
 #include "canvas/canvas.h"
+#include "engine/engine.h"
 
 namespace arms {
 
@@ -20,7 +21,7 @@ public:
 
     // While muted, operations run but print nothing (skipped ticks).
     void setMuted(bool muted) { muted_ = muted; }
-    void tick(long number);
+    void tick(TickCount number);
 
     // The lines printed so far; the caller empties it after writing it out.
     std::string& text() { return text_; }
@@ -53,12 +54,17 @@ namespace arms {
 // Activation on a width x height surface, then ticks skip + 1 .. skip + ticks
 // (skipped as SkipTicks skips them, printing nothing). Each tick's text is handed
 // to `out` as soon as the tick ends, and what a fatal error interrupted is
-// handed over before the error propagates.
-void RunTrace(const Effect& effect, int width, int height, long ticks, long skip,
-              const std::function<void(const std::string&)>& out);
+// handed over before the error propagates. `reached`, when given, hears now
+// and then how many ticks have gone, skipped or printed.
+void RunTrace(const Effect& effect, int width, int height, TickCount ticks, TickCount skip,
+              const std::function<void(const std::string&)>& out,
+              const std::function<void(TickCount)>& reached = nullptr);
 
 // RunTrace onto stdout, every write checked (standard_output.h). A fatal
-// error ends the trace with a line naming it, and then propagates.
-void PrintTrace(const Effect& effect, int width, int height, long ticks, long skip);
+// error ends the trace with a line naming it, and then propagates. A trace
+// that takes more than a second shows its progress on stderr (progress.h), in
+// lines starting with `tool`.
+void PrintTrace(const Effect& effect, int width, int height, TickCount ticks, TickCount skip,
+                const std::string& tool = "arms");
 
 } // namespace arms

@@ -5,7 +5,7 @@
 // hand-over of what the ticks drew to the painting thread
 // (presentation.h), a compositor's two buffers (buffer_pair.h), the pixels'
 // conversion to a display's layout (pixel_layout.h), the stats line
-// (run_stats.h) and a deliverable's command line (program_arguments.h).
+// (run_stats.h) and a deliverable's command line and help (program_arguments.h).
 // No header of a window system comes in here.
 
 #include "frame/core/buffer_pair.h"

@@ -22,7 +22,7 @@ std::optional<std::string> WaylandShortcoming();
 // Shows the window as SDL_ShowWindow does. On Wayland SDL waits there for
 // the compositor to configure the window, and spins for ever should the
 // compositor end meanwhile; the program then ends as on a lost display
-// (display_loss.h), and with status 0 on SIGTERM or SIGINT.
+// (display_loss.h), and as a close does on SIGTERM or SIGINT.
 void ShowWaylandWindow(SDL_Window* window);
 
 } // namespace arms

@@ -29,8 +29,8 @@
   const SettleMs = 300;
   // The controls and the pointer go after this long without a move.
   const PointerRestMs = 3000;
-  // Two taps or clicks at most this far apart in time and space are a double one.
-  const DoubleTapMs = 400;
+  // Two taps at most this far apart in time and space are a double tap.
+  const DoubleTapMs = 500;
   const DoubleTapCssPixels = 40;
 
   const arms = { state: "loading", build: null, threads: null, views: [], pause: null, resume: null };
@@ -448,11 +448,22 @@
     document.addEventListener("pointermove", show);
     document.addEventListener("pointerdown", show);
 
-    // Pointer events, so that a double tap on a touch screen counts as a double click does.
+    // A double click as the system counts one; on a touch screen, which
+    // gives no double click, two taps from pointer events.
+    const note = document.getElementById("reduced-motion");
+    const onPicture = (e) => !controls.contains(e.target) && !note.contains(e.target);
+    let pointerType = "mouse";
+    document.addEventListener("pointerdown", (e) => {
+      pointerType = e.pointerType;
+    });
+    document.addEventListener("dblclick", (e) => {
+      e.preventDefault();
+      if (pointerType === "mouse" && onPicture(e))
+        fullScreen(!document.fullscreenElement);
+    });
     let lastTap = null;
     document.addEventListener("pointerup", (e) => {
-      const note = document.getElementById("reduced-motion");
-      if (!e.isPrimary || e.button !== 0 || controls.contains(e.target) || note.contains(e.target)) {
+      if (e.pointerType === "mouse" || !e.isPrimary || !onPicture(e)) {
         lastTap = null;
         return;
       }
@@ -465,8 +476,6 @@
         lastTap = { time: now, x: e.clientX, y: e.clientY };
       }
     });
-    // Taps are not clicks to be zoomed.
-    document.addEventListener("dblclick", (e) => e.preventDefault());
 
     document.addEventListener("keydown", (e) => {
       if (e.ctrlKey || e.altKey || e.metaKey)
@@ -522,9 +531,17 @@
     wireProgramPage();
   }
 
-  // A visited site keeps working offline, where a service worker may run.
-  if ("serviceWorker" in navigator && location.protocol.startsWith("http"))
-    navigator.serviceWorker.register("arms_sw.js").catch((e) => console.warn(`no offline copy: ${e.message}`));
+  // Served, the site installs as an app and keeps working offline once
+  // visited. From the file system neither can be: the manifest is not even
+  // named there, where the browser would refuse to read it.
+  if (location.protocol.startsWith("http")) {
+    const manifest = document.createElement("link");
+    manifest.rel = "manifest";
+    manifest.href = "arms.webmanifest";
+    document.head.appendChild(manifest);
+    if ("serviceWorker" in navigator)
+      navigator.serviceWorker.register("arms_sw.js").catch((e) => console.warn(`no offline copy: ${e.message}`));
+  }
 
   run();
 })();

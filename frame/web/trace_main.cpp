@@ -1,14 +1,15 @@
-// arms.js: the arms tool's trace under node, from the same engine and
-// effects built for the browser, so that its output can be set beside the
-// native tool's line for line.
+// arms.js: the arms tool's trace and bench under node, from the same engine
+// and effects built for the browser, so that its trace can be set beside
+// the native tool's line for line and its figures beside `arms bench`'s.
 //   node arms.js trace EFFECT --size WxH [--ticks N] [--skip K]
+//   node arms.js bench EFFECT --size WxH [--ticks N] [--skip K] [--present-every P] [--raster native]
 
-#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "effects/effects.h"
+#include "tools/bench.h"
 #include "tools/options.h"
 #include "tools/standard_output.h"
 #include "tools/trace.h"
@@ -17,13 +18,31 @@ namespace {
 
 using namespace arms;
 
-const char* const Usage = "usage: arms.js trace EFFECT --size WxH [--ticks N] [--skip K]\n";
+const char* const Usage =
+    "usage: arms.js trace EFFECT --size WxH [--ticks N] [--skip K]\n"
+    "       arms.js bench EFFECT --size WxH [--ticks N] [--skip K] [--present-every P] [--raster native]\n";
 
-int trace(const std::vector<std::string>& args)
+int trace(const Effect& effect, const Options& options)
 {
-    if (args.empty() || args[0] != "trace")
-        throw UsageError(args.empty() ? "missing command" : "unknown command '" + args[0] + "'");
-    const Options options({args.begin() + 1, args.end()}, {"size", "ticks", "skip"}, true);
+    const Size size = options.size();
+    const TickCount ticks = options.number("ticks", 0, MaxTicks, 1);
+    const TickCount skip = options.number("skip", 0, MaxTicks, 0);
+    PrintTrace(effect, size.width, size.height, ticks, skip, "arms.js");
+    return 0;
+}
+
+int run(const std::vector<std::string>& args)
+{
+    const char* const seeUsage = " ('arms.js --help' shows the usage)";
+    if (args.empty())
+        throw UsageError(std::string("missing command") + seeUsage);
+    const bool tracing = args[0] == "trace";
+    if (!tracing && args[0] != "bench")
+        throw UsageError("unknown command '" + args[0] + "'" + seeUsage);
+    const std::vector<std::string> names =
+        tracing ? std::vector<std::string>{"size", "ticks", "skip"}
+                : std::vector<std::string>{"size", "ticks", "skip", "present-every", "raster"};
+    const Options options({args.begin() + 1, args.end()}, names, true);
     if (options.helpWanted()) {
         std::fputs(Usage, stdout);
         return 0;
@@ -31,12 +50,7 @@ int trace(const std::vector<std::string>& args)
     const Effect* effect = effects::Find(options.effectName());
     if (!effect)
         throw UsageError("unknown effect '" + options.effectName() + "'");
-    const Size size = options.size();
-    // long is 32 bits wide here.
-    const long ticks = options.number("ticks", 0, LONG_MAX, 1);
-    const long skip = options.number("skip", 0, LONG_MAX - ticks, 0);
-    PrintTrace(*effect, size.width, size.height, ticks, skip);
-    return 0;
+    return tracing ? trace(*effect, options) : Bench(*effect, options);
 }
 
 } // namespace
@@ -49,7 +63,7 @@ int main(int argc, char** argv)
         return 0;
     }
     try {
-        const int status = trace(args);
+        const int status = run(args);
         FlushOut();
         return status;
     } catch (const BrokenPipe&) {
@@ -63,7 +77,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "arms.js: %s\n", e.what());
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "arms.js: %s\n%s", e.what(), Usage);
+        std::fprintf(stderr, "arms.js: %s\n", e.what());
         return 2;
     }
 }

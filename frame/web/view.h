@@ -5,8 +5,11 @@
 // deferred canvas as the desktop window. The page asks for the view at the
 // canvas's device-pixel size (the activation), hands it the time at every
 // animation frame, and copies the part of the picture that changed into
-// the canvas as RGBA bytes. The functions below are what the page script
-// (frame/web/arms_page.js) calls; a null view stands for an unknown effect.
+// the canvas as RGBA bytes; while the canvas changes size the raster
+// follows it, and once the size has settled the view is closed and another
+// opened at it. The functions below are what the view script
+// (frame/web/arms_view.js, on the page's thread or in the view's worker)
+// calls; a null view stands for an unknown effect.
 
 #include <cstdint>
 

@@ -161,18 +161,20 @@ def full(site, arms, scratch):
         page = b.open(site_url(site, "water.html"), 640, 480)
         if not started(page, "water.html"):
             return
+        # Every click and tap above the controls, which show at the bottom
+        # once the pointer moves.
 
         def full_screen_becomes(wanted):
             return page.wait_for(f"!!document.fullscreenElement === {'true' if wanted else 'false'}", 10)
 
         steps = [("a double-click", lambda: page.double_click(320, 240), True),
                  ("a second double-click", lambda: page.double_click(100, 100), False),
-                 ("a double-click again", lambda: page.double_click(500, 400), True),
+                 ("a double-click again", lambda: page.double_click(500, 150), True),
                  ("Esc", lambda: page.press("Escape", 27), False),
                  ("F", lambda: page.press("f", 70, "KeyF"), True),
                  ("F again", lambda: page.press("f", 70, "KeyF"), False),
                  ("a double tap", lambda: page.double_tap(300, 200), True),
-                 ("a second double tap", lambda: page.double_tap(200, 300), False)]
+                 ("a second double tap", lambda: page.double_tap(200, 250), False)]
         for what, act, wanted in steps:
             act()
             if not full_screen_becomes(wanted):
@@ -356,6 +358,16 @@ def loading(site, arms, scratch):
                 fail(f"the canvas of {name} has role {role} and label {label!r}")
         if "gallery" not in page.evaluate("document.title"):
             fail(f"index.html's title does not say it is a gallery: {page.evaluate('document.title')}")
+        # Each program's page says in its title what it shows, in the words of its canvas's label.
+        for name, role, label in labels:
+            page.evaluate(f"fetch('{name}.html').then(r => r.text()).then(t => "
+                          f"window.parsed = new DOMParser().parseFromString(t, 'text/html'))")
+            title = page.evaluate("parsed.title")
+            summary = label.split(": ", 1)[1] if label else ""
+            if not title.startswith(f"{name}: ") or summary[1:] not in title:
+                fail(f"{name}.html's title {title!r} does not name it and what it shows ({summary!r})")
+            if not page.evaluate("!!parsed.querySelector('noscript') && !!parsed.querySelector('link[rel=icon]')"):
+                fail(f"{name}.html has no noscript text or no icon")
 
 
 def lit(image):
