@@ -102,6 +102,21 @@ template <class Fill>
     return false;
 }
 
+// Whether bits first .. last of the words are all set.
+bool allSet(const Word* bits, int first, int last)
+{
+    for (int w = first >> WordShift; w <= last >> WordShift; ++w) {
+        Word mask = ~Word{0};
+        if (w == first >> WordShift)
+            mask &= ~Word{0} << (first & (WordBits - 1));
+        if (w == last >> WordShift)
+            mask &= ~Word{0} >> (WordBits - 1 - (last & (WordBits - 1)));
+        if ((bits[w] & mask) != mask)
+            return false;
+    }
+    return true;
+}
+
 // Sets bits first .. last of the words.
 void setBits(Word* bits, int first, int last)
 {
@@ -152,10 +167,11 @@ ARMS_WIDE_VECTORS Writes paintRowsBehind(const MaskedRows& m, const RunList& run
     // Where each run's row starts in the masks, in a loop of its own that
     // stays in vector lanes. Rows are not negative: shifts and masks, not
     // signed division.
-    std::ptrdiff_t rowStart[RunList::Capacity];
+    // The largest raster's masks hold fewer than 2^31 words: int lanes.
+    int rowStart[RunList::Capacity];
     for (int k = 0; k < runs.count; ++k) {
         const unsigned y = static_cast<unsigned>(runs.row[k]);
-        rowStart[k] = static_cast<std::ptrdiff_t>(y >> BandShift) * m.bandStride + (y & (Apart - 1));
+        rowStart[k] = static_cast<int>((y >> BandShift) * static_cast<unsigned>(m.bandStride) + (y & (Apart - 1)));
     }
     for (int k = 0; k < runs.count; ++k)
         if (runs.from[k] < runs.to[k])
@@ -255,6 +271,10 @@ bool Coverage::covers(const PixelBounds& box)
         const int bandBottom = std::min(bandTop + CellRows, height_);
         const int bottom = std::min(bandBottom, box.bottom);
         Word* whole = bandBits(wholeCells_, top);
+        if (allSet(whole, firstWord, lastWord)) {
+            top = bottom;
+            continue;
+        }
         // The box holds the band's every row: a cell it finds all ones in
         // them is painted whole.
         const bool allRows = top == bandTop && bottom == bandBottom;

@@ -40,6 +40,9 @@ void forEachRun(const std::uint64_t* bits, int columns, int gap, int unit, int w
     }
 }
 
+// cellBits finds a tile's cell by a shift.
+static_assert(std::has_single_bit(static_cast<unsigned>(Damage::Blocks.tilesAcross)));
+
 } // namespace
 
 void PixelBounds::add(const PixelBounds& b)
@@ -119,14 +122,20 @@ PixelRect Damage::bounds() const
 void Damage::cellBits(const RectangleCut& how, int cellBand, std::vector<std::uint64_t>& bits) const
 {
     std::fill(bits.begin(), bits.end(), std::uint64_t{0});
+    const int acrossShift = std::countr_zero(static_cast<unsigned>(how.tilesAcross));
     const int lastBand = std::min(bands_, (cellBand + 1) * how.tilesDown);
     for (int w = 0; w < wordsPerBand_; ++w) {
         std::uint64_t word = 0;
         for (int band = cellBand * how.tilesDown; band < lastBand; ++band)
             word |= tiles_[static_cast<std::size_t>(band) * wordsPerBand_ + w];
-        for (; word; word &= word - 1) {
-            const int cell = (w * 64 + std::countr_zero(word)) / how.tilesAcross;
+        // A cell a marked tile, then on past the cell's other tiles.
+        while (word) {
+            const int cell = (w * 64 + std::countr_zero(word)) >> acrossShift;
             bits[cell / 64] |= std::uint64_t{1} << (cell % 64);
+            const int next = ((cell + 1) << acrossShift) - w * 64;
+            if (next >= 64)
+                break;
+            word &= ~std::uint64_t{0} << next;
         }
     }
 }
@@ -196,13 +205,15 @@ std::vector<PixelRect> Damage::cutOnce(const RectangleCut& how) const
 
 std::vector<PixelRect> Damage::cut(const RectangleCut& how) const
 {
-    const std::vector<PixelRect> fine = cutOnce(how);
-    std::vector<PixelRect> parts = fine;
+    std::vector<PixelRect> fine = cutOnce(how);
+    if (how.most == 0 || fine.size() <= how.most)
+        return fine;
     // The fine rectangles marked on a raster scaled down, twice as narrow,
     // then twice as low, and so on, and cut there alike, until few enough.
+    std::vector<PixelRect> parts;
     int across = 1;
     int down = 1;
-    while (how.most > 0 && parts.size() > how.most) {
+    do {
         (across <= down ? across : down) *= 2;
         const auto up = [](int v, int scale) { return (v + scale - 1) / scale; };
         Damage coarse(up(width_, across), up(height_, down));
@@ -214,7 +225,7 @@ std::vector<PixelRect> Damage::cut(const RectangleCut& how) const
             const int bottom = std::min(height_, (r.y + r.height) * down);
             parts.push_back({r.x * across, r.y * down, right - r.x * across, bottom - r.y * down});
         }
-    }
+    } while (parts.size() > how.most);
     return parts;
 }
 

@@ -38,8 +38,8 @@ long long AreaOf(const std::vector<PixelRect>& rects);
 // How the tiles marked in a Damage are cut into rectangles: the grain, the gaps
 // taken along, how bands join, and how many rectangles at most.
 struct RectangleCut {
-    // Tiles across and down a cell, which goes whole when a tile of it
-    // is marked.
+    // Tiles across (a power of two) and down a cell, which goes whole when
+    // a tile of it is marked.
     int tilesAcross = 1;
     int tilesDown = 1;
     // Cells between two runs of a band that go along rather than split

@@ -1,7 +1,8 @@
 #include "packaging/news.h"
 
+#include <cctype>
 #include <chrono>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -30,11 +31,33 @@ std::string midnight(const std::string& date)
            months[static_cast<unsigned>(day.month()) - 1] + " " + date.substr(0, 4) + " 00:00:00 +0000";
 }
 
+// `## VERSION (YYYY-MM-DD)`: the release it heads, or nothing.
+std::optional<Release> heading(const std::string& line)
+{
+    const std::size_t open = line.find(" (");
+    if (!line.starts_with("## ") || open == std::string::npos || open <= 3 || line.size() != open + 13 ||
+        line.back() != ')')
+        return std::nullopt;
+    const std::string version = line.substr(3, open - 3);
+    const std::string date = line.substr(open + 2, 10);
+    for (std::size_t i = 0; i < date.size(); ++i)
+        if (i == 4 || i == 7 ? date[i] != '-' : !std::isdigit(static_cast<unsigned char>(date[i])))
+            return std::nullopt;
+    for (char c : version)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '+' && c != '~' && c != '-')
+            return std::nullopt;
+    using namespace std::chrono;
+    const year_month_day day{year(std::stoi(date.substr(0, 4))), month(static_cast<unsigned>(std::stoi(date.substr(5, 2)))),
+                             std::chrono::day(static_cast<unsigned>(std::stoi(date.substr(8, 2))))};
+    if (!std::isdigit(static_cast<unsigned char>(version[0])) || !day.ok())
+        return std::nullopt;
+    return Release{version, date, {}};
+}
+
 } // namespace
 
 std::vector<Release> ReadNews(const std::string& text)
 {
-    static const std::regex heading(R"(## ([0-9][0-9A-Za-z.+~-]*) \(([0-9]{4})-([0-9]{2})-([0-9]{2})\))");
     std::vector<Release> releases;
     std::istringstream lines(text);
     std::string line;
@@ -42,15 +65,11 @@ std::vector<Release> ReadNews(const std::string& text)
     bool inItem = false;
     while (std::getline(lines, line)) {
         ++number;
-        std::smatch m;
-        if (std::regex_match(line, m, heading)) {
-            const std::chrono::year_month_day day{std::chrono::year(std::stoi(m[2])),
-                                                  std::chrono::month(static_cast<unsigned>(std::stoi(m[3]))),
-                                                  std::chrono::day(static_cast<unsigned>(std::stoi(m[4])))};
-            if (!day.ok())
-                badLine(number, line);
-            releases.push_back({m[1], m[2].str() + "-" + m[3].str() + "-" + m[4].str(), {}});
+        if (const std::optional<Release> release = heading(line)) {
+            releases.push_back(*release);
             inItem = false;
+        } else if (line.starts_with("## ")) {
+            badLine(number, line);
         } else if (line.empty()) {
             inItem = false;
         } else if (releases.empty()) {

@@ -33,12 +33,15 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL x86_64)
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(start_menu_folder arms)
   set(system_folder_begin "\${DisableX64FSRedirection}")
+  # Where the system's own Screen Saver settings name a chosen one.
+  set(screensaver_folders "$SYSDIR")
   set(system_folder_end "\${EnableX64FSRedirection}")
 else()
   set(bits 32)
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
   set(start_menu_folder "arms (32-bit)")
   set(system_folder_begin "")
+  set(screensaver_folders "$SYSDIR" "$WINDIR\\SysWOW64")
   set(system_folder_end "")
 endif()
 set(CPACK_PACKAGE_INSTALL_DIRECTORY arms)
@@ -59,7 +62,17 @@ foreach(effect IN LISTS ARMS_EFFECTS)
   string(SUBSTRING ${effect} 1 -1 rest)
   list(APPEND CPACK_PACKAGE_EXECUTABLES ${effect} ${first}${rest})
   string(APPEND delete_screensavers "  Delete \"$SYSDIR\\${effect}.scr\"\n")
+  foreach(folder IN LISTS screensaver_folders)
+    list(APPEND chosen_screensaver_tests "\$0 == \"${folder}\\${effect}.scr\"")
+  endforeach()
 endforeach()
+# The user's chosen screensaver, when it is one of these, is chosen no more.
+list(JOIN chosen_screensaver_tests "\n  \${OrIf} " chosen_screensaver_tests)
+set(forget_chosen_screensaver "  ReadRegStr $0 HKCU \"Control Panel\\Desktop\" SCRNSAVE.EXE
+  \${If} ${chosen_screensaver_tests}
+    DeleteRegValue HKCU \"Control Panel\\Desktop\" SCRNSAVE.EXE
+  \${EndIf}
+")
 set(CPACK_NSIS_MENU_LINKS README.txt "Read me")
 set(CPACK_NSIS_CREATE_ICONS_EXTRA
     "  CreateShortCut \"$SMPROGRAMS\\$STARTMENU_FOLDER\\Screen saver settings.lnk\" \"$SYSDIR\\control.exe\" \"desk.cpl,,@screensaver\"")
@@ -109,5 +122,6 @@ set(CPACK_NSIS_FULL_INSTALL "File /r /x *.scr \"\${INST_DIR}\\*.*\"
   ${system_folder_end}
   SetOutPath \"$INSTDIR\"")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "  ${system_folder_begin}
-${delete_screensavers}  ${system_folder_end}")
+${delete_screensavers}  ${system_folder_end}
+${forget_chosen_screensaver}")
 include(CPack)

@@ -3,12 +3,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 
 #include "effects/effects.h"
@@ -57,6 +57,38 @@ std::string trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// A resource line's name and where its value starts (past the colon):
+// `name:` after blanks, `*name:` in an app-defaults file. Nothing when the
+// line is no resource, or a dotted one (a widget's, a hack's pretty name).
+struct ResourceLine {
+    std::string name;
+    std::size_t valueStart;
+};
+
+std::optional<ResourceLine> resourceLine(const std::string& line, bool starred)
+{
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos)
+        return std::nullopt;
+    if (starred) {
+        if (line[i] != '*')
+            return std::nullopt;
+        ++i;
+    } else if (line[i] == '*') {
+        ++i;
+    }
+    const std::size_t start = i;
+    while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_'))
+        ++i;
+    if (i == start || !std::isalpha(static_cast<unsigned char>(line[start])))
+        return std::nullopt;
+    const std::string name = line.substr(start, i - start);
+    i = line.find_first_not_of(" \t", i);
+    if (i == std::string::npos || line[i] != ':')
+        return std::nullopt;
+    return ResourceLine{name, i + 1};
+}
+
 // Where a resource's value lies: its first line (the name's) to its last.
 struct Extent {
     std::size_t first;
@@ -74,11 +106,9 @@ std::size_t extentEnd(const std::vector<std::string>& lines, std::size_t first)
 
 std::optional<Extent> programsEntry(const std::vector<std::string>& lines)
 {
-    static const std::regex name(R"(^[ \t]*\*?programs[ \t]*:)");
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::smatch m;
-        if (std::regex_search(lines[i], m, name))
-            return Extent{i, extentEnd(lines, i), static_cast<std::size_t>(m.length(0))};
+        if (const std::optional<ResourceLine> r = resourceLine(lines[i], false); r && r->name == "programs")
+            return Extent{i, extentEnd(lines, i), r->valueStart};
         if (continues(lines[i]))
             i = extentEnd(lines, i); // a continuation line is no resource's name
     }
@@ -152,14 +182,13 @@ struct DefaultsResource {
 
 std::vector<DefaultsResource> resourcesOf(const std::string& appDefaults)
 {
-    static const std::regex setting(R"(^\*([A-Za-z][A-Za-z0-9_]*)[ \t]*:)");
     const std::vector<std::string> lines = linesOf(appDefaults);
     std::vector<DefaultsResource> resources;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::size_t last = extentEnd(lines, i);
-        std::smatch m;
-        if (std::regex_search(lines[i], m, setting)) {
-            DefaultsResource r{m[1], {lines[i].substr(1)}};
+        if (const std::optional<ResourceLine> setting = lines[i].starts_with("*") ? resourceLine(lines[i], true)
+                                                                                    : std::nullopt) {
+            DefaultsResource r{setting->name, {lines[i].substr(1)}};
             for (std::size_t k = i + 1; k <= last; ++k)
                 r.lines.push_back(lines[k]);
             resources.push_back(r);
@@ -284,14 +313,18 @@ std::string WithoutPrograms(const std::string& file, const std::vector<std::stri
         out.back().pop_back();
     out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(e->last) + 1, lines.end());
 
-    static const std::regex selected(R"(^([ \t]*selected[ \t]*:[ \t]*)(-?[0-9]+)(.*)$)");
     for (std::string& line : out) {
-        std::smatch m;
-        if (std::regex_match(line, m, selected)) {
-            const long index = std::strtol(m[2].str().c_str(), nullptr, 10);
-            if (index >= 0 && index < static_cast<long>(kept.size()))
-                line = m[1].str() + std::to_string(kept[static_cast<std::size_t>(index)]) + m[3].str();
-        }
+        const std::optional<ResourceLine> r = resourceLine(line, false);
+        if (!r || r->name != "selected")
+            continue;
+        const std::size_t number = line.find_first_not_of(" \t", r->valueStart);
+        if (number == std::string::npos)
+            continue;
+        char* end = nullptr;
+        const long index = std::strtol(line.c_str() + number, &end, 10);
+        if (end != line.c_str() + number && index >= 0 && index < static_cast<long>(kept.size()))
+            line = line.substr(0, number) + std::to_string(kept[static_cast<std::size_t>(index)]) +
+                   line.substr(static_cast<std::size_t>(end - line.c_str()));
     }
     return joined(out);
 }

@@ -140,22 +140,39 @@ std::optional<unsigned long> ParseWindowId(const std::string& value)
     return id;
 }
 
-ProgramRequest ReadProgramArguments(const Effect& effect, int argc, const char* const* argv)
+bool AsksForHelpOrVersion(int argc, const char* const* argv)
 {
-    ProgramRequest request;
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view arg = argv[k];
+        if (arg == "-h" || arg == "--help" || arg == "--version")
+            return true;
+    }
+    return false;
+}
+
+std::optional<int> AnswerHelpOrVersion(const Effect& effect, int argc, const char* const* argv,
+                                       const ProgramHelp& help)
+{
     for (int k = 1; k < argc; ++k) {
         const std::string_view arg = argv[k];
         if (arg == "-h" || arg == "--help") {
-            std::fputs(HelpText(HelpOf(effect)).c_str(), stdout);
-            request.exitStatus = flushed(effect) ? 0 : 1;
-            return request;
+            std::fputs(HelpText(help).c_str(), stdout);
+            return flushed(effect) ? 0 : 1;
         }
         if (arg == "--version") {
             std::printf("%s %s\n", effect.name, ArmsVersion);
-            request.exitStatus = flushed(effect) ? 0 : 1;
-            return request;
+            return flushed(effect) ? 0 : 1;
         }
     }
+    return std::nullopt;
+}
+
+ProgramRequest ReadProgramArguments(const Effect& effect, int argc, const char* const* argv)
+{
+    ProgramRequest request;
+    request.exitStatus = AnswerHelpOrVersion(effect, argc, argv, HelpOf(effect));
+    if (request.exitStatus)
+        return request;
     for (int k = 1; k < argc; ++k) {
         const std::string_view arg = argv[k];
         if (arg == "-root" || arg == "--root") {

@@ -66,6 +66,14 @@ struct ProgramRequest {
 
 ProgramRequest ReadProgramArguments(const Effect& effect, int argc, const char* const* argv);
 
+// Whether the arguments ask for the help (-h, --help) or the version.
+bool AsksForHelpOrVersion(int argc, const char* const* argv);
+
+// The help or the version printed on stdout when the arguments ask for one:
+// the exit status then (1 when stdout cannot be written); else nothing.
+std::optional<int> AnswerHelpOrVersion(const Effect& effect, int argc, const char* const* argv,
+                                       const ProgramHelp& help);
+
 // An X window id as hosts and tools write it, decimal or 0x-hex; nothing when
 // the text is not one (0 is no window; ids are 32 bits).
 std::optional<unsigned long> ParseWindowId(const std::string& text);

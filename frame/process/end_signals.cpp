@@ -8,9 +8,43 @@ namespace arms {
 
 namespace {
 
+// How long the program may take to let go of its window and display once
+// asked to end. A display server that stops answering would otherwise hold
+// it for ever in a request that waits for the reply (XSync, a Wayland round
+// trip); past this the program ends by the signal all the same, its last
+// requests to that server lost.
+constexpr unsigned EndingSeconds = 2;
+
 volatile std::sig_atomic_t endSignal = 0;
 
-extern "C" void requestEnd(int signal) { endSignal = signal; }
+extern "C" void endNow(int)
+{
+    // Only what a handler may call: the signal's default action, then the
+    // status a shell would give it.
+    const int signal = endSignal;
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
+extern "C" void requestEnd(int signal)
+{
+    if (endSignal == 0) {
+        struct sigaction action {};
+        action.sa_handler = endNow;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGALRM, &action, nullptr);
+        alarm(EndingSeconds);
+    }
+    endSignal = signal;
+}
 
 extern "C" void failNow(int) { _exit(1); }
 

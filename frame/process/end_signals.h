@@ -1,6 +1,8 @@
 #pragma once
 // SIGTERM and SIGINT end the program as a close of its window does. The
 // handlers only raise a flag; the event cycle looks at it between events.
+// Whatever the display server does meanwhile (it may have stopped
+// answering), the program has ended two seconds after the first signal.
 // Once the window is released the program ends by that signal itself, so
 // that the host that sent it sees it killed by it, not an exit status.
 

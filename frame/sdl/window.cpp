@@ -124,10 +124,16 @@ SdlFrame::Next SdlFrame::handle(const SDL_Event& event, Nanoseconds now)
 
 void SdlFrame::followSurface()
 {
-    // The scene keeps the size it read at activation; only the raster follows.
     const PixelSize size = presentation_.surfaceSize();
-    if (size.width != presentation_.width() || size.height != presentation_.height())
-        presentation_.resize(size.width, size.height);
+    if (size.width == presentation_.width() && size.height == presentation_.height())
+        return;
+    presentation_.resize(size.width, size.height);
+    // The program's own window keeps the scene it read at activation (a mode
+    // change keeps the picture where it overlaps). A lent window is the
+    // host's to size, and the figure follows it: the scene reads the new size
+    // as an activation does, the phase and the picture drawn so far kept.
+    if (hosted_)
+        InitialiseScene(effect_, scene_, canvas_.SurfaceWidth(), canvas_.SurfaceHeight());
 }
 
 bool SdlFrame::hidePointer()

@@ -18,6 +18,8 @@
 
 #include "frame/core/event_cycle.h"
 #include "frame/win32/screensaver.h"
+#include "frame/win32/screensaver_group.h"
+#include "frame/win32/windows_help.h"
 
 namespace arms {
 
@@ -33,9 +35,6 @@ constexpr Nanoseconds MessagePeriod = 10'000'000;
 constexpr int MessageBatch = 64;
 // The icon in the resources (program.rc.in).
 constexpr int IconResource = 1;
-// A screensaver ends when the mouse moves further than this from where it
-// first saw it, in pixels on either axis: a nudged table is no user.
-constexpr int ScreenSaverMoveSlack = 8;
 
 enum class Mode {
     Program,     // the deliverable: ends on a double-click
@@ -141,7 +140,8 @@ struct FormWindow final : FrameHost {
     std::unique_ptr<EventCycle> cycle; // while it runs
     const TickTimer* timer = nullptr; // while the cycle runs
     Pacer resends{PreviewResendPeriod, 0};
-    std::optional<POINT> pointerOrigin; // screensaver: where the mouse was first seen
+    std::optional<RECT> area; // a screensaver's part of the screen
+    ScreenSaverGroup* group = nullptr; // a screensaver's windows on every monitor
     std::optional<POINT> pointerAt; // where the mouse was last seen over the window
     bool pointerShown = true;
     bool ended = false;
@@ -200,8 +200,9 @@ private:
     HWND hwnd_;
 };
 
-// The screensaver's ending on input: any key or button, or the mouse moved
-// clearly away from where it was first seen.
+// The screensaver's ending on input: any key, button or turn of a wheel,
+// or the mouse moved clearly away from where it was first seen, over any
+// monitor's window.
 bool userIsBack(FormWindow& w, UINT message, LPARAM lParam)
 {
     switch (message) {
@@ -211,15 +212,13 @@ bool userIsBack(FormWindow& w, UINT message, LPARAM lParam)
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_XBUTTONDOWN:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
         return true;
     case WM_MOUSEMOVE: {
-        const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (!w.pointerOrigin) {
-            w.pointerOrigin = at;
-            return false;
-        }
-        return std::abs(at.x - w.pointerOrigin->x) > ScreenSaverMoveSlack ||
-               std::abs(at.y - w.pointerOrigin->y) > ScreenSaverMoveSlack;
+        POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ClientToScreen(w.hwnd, &at);
+        return w.group->movedClearly(at);
     }
     default:
         return false;
@@ -287,7 +286,7 @@ LRESULT CALLBACK formProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         return DefWindowProcW(hwnd, message, wParam, lParam);
 
     if (w->mode == Mode::ScreenSaver && userIsBack(*w, message, lParam)) {
-        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        w->group->end();
         return 0;
     }
     switch (message) {
@@ -296,9 +295,12 @@ LRESULT CALLBACK formProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             PostMessageW(hwnd, WM_CLOSE, 0, 0);
         return 0;
     case WM_ACTIVATEAPP:
-        // A screensaver another program takes the foreground from is done.
-        if (w->mode == Mode::ScreenSaver && !wParam)
-            PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        // A screensaver another program takes the foreground from is done;
+        // the screensaver's window on another monitor is no other program,
+        // nor is the moment between two windows, when no thread has it.
+        if (w->mode == Mode::ScreenSaver && !wParam && lParam != 0 &&
+            !w->group->ownsThread(static_cast<DWORD>(lParam)))
+            w->group->end();
         return 0;
     case WM_MOUSEMOVE:
         if (w->mode == Mode::Program)
@@ -367,21 +369,27 @@ RECT pointerMonitor()
 }
 
 // Form1: a borderless popup over the whole monitor, black, without a
-// task-bar button; in a screensaver above every other window. An owned
-// window has no button; unlike a tool window, it takes the keyboard focus
-// (Wine gives a tool window none).
+// task-bar button; in a screensaver above every other window, over its part
+// of the screen. An owned window has no button; unlike a tool window, it
+// takes the keyboard focus (Wine gives a tool window none).
 HWND createForm(FormWindow& w)
 {
     const wchar_t* cls = registerFormClass();
     w.owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr),
                               nullptr);
-    const RECT m = pointerMonitor();
-    const DWORD exStyle = w.mode == Mode::ScreenSaver ? WS_EX_TOPMOST : 0;
+    const RECT m = w.area.value_or(pointerMonitor());
+    // A screensaver's windows on the other monitors never take the keyboard
+    // from the primary's, which hears the keys for them all.
+    const bool focus = !w.group || w.group->runsPrimary();
+    const DWORD exStyle = (w.mode == Mode::ScreenSaver ? WS_EX_TOPMOST : 0) | (focus ? 0 : WS_EX_NOACTIVATE);
     const HWND hwnd = CreateWindowExW(exStyle, cls, L"Form1", WS_POPUP, m.left, m.top, m.right - m.left,
                                       m.bottom - m.top, w.owner, nullptr, GetModuleHandleW(nullptr), &w);
     if (hwnd) {
-        ShowWindow(hwnd, SW_SHOW);
-        SetForegroundWindow(hwnd);
+        if (w.group)
+            w.group->addWindow(hwnd);
+        ShowWindow(hwnd, focus ? SW_SHOW : SW_SHOWNA);
+        if (focus)
+            SetForegroundWindow(hwnd);
         UpdateWindow(hwnd);
     }
     return hwnd;
@@ -425,6 +433,9 @@ void FormWindow::ticked(Nanoseconds now)
 
 void FormWindow::showFatal(const std::string& message)
 {
+    // The other monitors' windows go first: they are above every other.
+    if (group)
+        group->end(hwnd);
     // The desktop's preview is too small for it, and nobody looks at it.
     if (mode != Mode::Preview) {
         ShowWindow(hwnd, SW_HIDE);
@@ -453,9 +464,15 @@ int runForm(FormWindow& w)
     return status;
 }
 
-int run(const Effect& effect, Mode mode, HWND host = nullptr)
+// One window: the program's, a screensaver's on its area of the screen as
+// one of a group, or a preview in the host's window.
+int run(const Effect& effect, Mode mode, HWND host = nullptr, const RECT* area = nullptr,
+        ScreenSaverGroup* group = nullptr)
 {
     FormWindow w(effect, mode);
+    if (area)
+        w.area = *area;
+    w.group = group;
     w.hwnd = host ? host : createForm(w);
     if (!w.hwnd) {
         const std::string message = std::string(effect.name) + ": cannot create the window (error " +
@@ -517,10 +534,18 @@ int RunWindow(const Effect& effect, const WindowPlace&) { return run(effect, Mod
 
 int RunScreenSaver(const Effect& effect, int argc, char** argv)
 {
+    if (const std::optional<int> answered = AnswerWindowsHelpOrVersion(effect, argc, argv))
+        return *answered;
     const std::optional<ScreenSaverRequest> request = readRequest(argc, argv);
     const std::string usage = "a screensaver takes /s (run), /p HWND (preview) or /c (settings)";
-    if (request && request->letter == 's')
-        return run(effect, Mode::ScreenSaver);
+    if (request && request->letter == 's') {
+        std::vector<RECT> areas = ScreenSaverMonitors();
+        if (areas.empty())
+            areas.push_back(pointerMonitor());
+        return RunOnEveryArea(areas, [&](const RECT& area, ScreenSaverGroup& group) {
+            return run(effect, Mode::ScreenSaver, nullptr, &area, &group);
+        });
+    }
     if (request && request->letter == 'p') {
         const std::optional<HWND> host = windowNumber(request->value);
         if (!host || !IsWindow(*host)) {

@@ -96,6 +96,36 @@ def case_sigterm(processes, path):
         check_quiet_end(program, sent.name, sent)
 
 
+def end_on_frozen_server(server, program, what):
+    """The display server stopped (SIGSTOP) under a drawing program: SIGTERM still ends it, by that signal, however
+    the server keeps its requests waiting; the server resumed afterwards."""
+    # A frame's worth of requests in flight, so that some wait on the server.
+    time.sleep(SETTLE)
+    server.send_signal(signal.SIGSTOP)
+    try:
+        time.sleep(0.3)
+        check(program.running(), f"{what}: ended when the server stopped: {program.stderr()}")
+        program.process.send_signal(signal.SIGTERM)
+        status, took = program.wait_exit(HANG * 2)
+        log(f"{what}: SIGTERM with the server stopped: status {status} after {took:.3f} s")
+        check(status == -signal.SIGTERM, f"{what}: exit status {status}, not killed by SIGTERM")
+    finally:
+        server.send_signal(signal.SIGCONT)
+
+
+def case_frozen_server(processes, path):
+    """SIGTERM ends the program in bounded time while its X server, or its Wayland compositor, is stopped."""
+    x, program, _ = launch(processes, path)
+    end_on_frozen_server(x.process, program, "X")
+    x = XServer(processes)
+    weston = Weston(processes, x)
+    program = Program(processes, path, weston.env)
+    poll("the picture on the compositor's output",
+         lambda: check(program.running(), f"ended on Wayland: {program.stderr()}") or
+         Shot(x, weston.output).lit(0, 0, *WESTON_OUTPUT) > 100)
+    end_on_frozen_server(weston.process, program, "Wayland")
+
+
 def case_closed_stderr(processes, path):
     """Started with stderr closed and ARMS_STATS=1: the stats lines go nowhere,
     never into the display connection, and SIGTERM still ends the program."""
@@ -813,6 +843,42 @@ def case_host(processes, path):
     check("IsViewable" in x.run("xwininfo", "-id", lent.id), "the lent window is no longer shown")
 
 
+def lit_centre(shot):
+    """The mean place of the painted pixels, None when there are none."""
+    xs = ys = count = 0
+    for y in range(shot.height):
+        row = shot.mask[y * shot.width:(y + 1) * shot.width]
+        lit = [i for i, v in enumerate(row) if v]
+        xs += sum(lit)
+        ys += y * len(lit)
+        count += len(lit)
+    return (xs / count, ys / count) if count else None
+
+
+def case_host_resize(processes, path):
+    """A figure centred on its window (plessing's) follows the lent window's size, grown and shrunk: it is drawn
+    about the new centre, not left where the first size put it."""
+    x = XServer(processes)
+    lent = HostWindow(processes, x, size=(320, 240))
+    program = Program(processes, path, dict(x.env, XSCREENSAVER_WINDOW=lent.id))
+    wait_drawn(x, lent, program)
+    for size in ((800, 600), (200, 150)):
+        x.run("xdotool", "windowsize", lent.id, str(size[0]), str(size[1]))
+
+        def centred():
+            check(program.running(), f"ended when the lent window became {size}: {program.stderr()}")
+            shot = Shot(x, lent.id)
+            if (shot.width, shot.height) != size:
+                return None
+            centre = lit_centre(shot)
+            return centre if centre and all(abs(c - s / 2) < s / 10 for c, s in zip(centre, size)) else None
+
+        centre = poll(f"the figure about the centre of the lent window at {size}", centred)
+        log(f"lent window at {size[0]}x{size[1]}: the painted pixels' centre at {centre[0]:.0f},{centre[1]:.0f}")
+    program.process.send_signal(signal.SIGTERM)
+    check_quiet_end(program, "SIGTERM", signal.SIGTERM)
+
+
 def case_host_clicks(processes, path):
     """A double-click on a lent window ends the program, unless the host holds the button presses."""
     for hold_buttons in (False, True):
@@ -936,6 +1002,7 @@ CASES = {
     "window_manager": (case_window_manager, "yelvin"),
     "close": (case_close, "yelvin"),
     "sigterm": (case_sigterm, "yelvin"),
+    "frozen_server": (case_frozen_server, "tolvane"),
     "closed_stderr": (case_closed_stderr, "yelvin"),
     "refusals": (case_refusals, "yelvin"),
     "server_killed": (case_server_killed, "yelvin"),
@@ -958,6 +1025,7 @@ CASES = {
     "wayland_colour": (case_wayland_colour, "arms_probe"),
     "wayland_refusals": (case_wayland_refusals, "yelvin"),
     "host": (case_host, "yelvin"),
+    "host_resize": (case_host_resize, "plessing"),
     "host_clicks": (case_host_clicks, "yelvin"),
     "host_gone": (case_host_gone, "yelvin"),
     "host_fatal": (case_host_fatal, "arms_probe"),

@@ -13,7 +13,7 @@ CASE is one of:
            worker): after a couple of seconds every canvas is lit and,
            stopped there, each shows exactly what `arms render` makes at its
            size after the ticks it ran, with either build; the SIMD one is
-           taken by default; every canvas names its effect
+           taken by default
   resize   a still whose viewport grows and shrinks starts afresh at each
            settled size, as `arms render` at that size; a running page
            turned from upright to across starts again at the new size
@@ -30,7 +30,9 @@ CASE is one of:
            server gone; it names a manifest with the icon in every size and
            a favicon
   loading  while the module is on its way, every canvas of the gallery says
-           it is loading; the word goes with the first frame
+           it is loading; the word goes with the first frame; every canvas
+           names its effect, every page's title what it shows; a tile opens
+           its page by a click and by Tab and Enter
   rate     yelvin.html?stats=1 reports at least 900 ticks a second after
            five seconds
 SITE is the built site (build-web), ARMS the native arms tool.
@@ -368,6 +370,23 @@ def loading(site, arms, scratch):
                 fail(f"{name}.html's title {title!r} does not name it and what it shows ({summary!r})")
             if not page.evaluate("!!parsed.querySelector('noscript') && !!parsed.querySelector('link[rel=icon]')"):
                 fail(f"{name}.html has no noscript text or no icon")
+        # A tile opens its program's page, by the pointer and by the keyboard.
+        box = page.evaluate("(() => { const r = document.querySelector('canvas[data-effect=hembric]')"
+                            ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        page.click(*box)
+        if not page.wait_for("location.pathname.endsWith('/hembric.html')", 10):
+            fail(f"a click on hembric's tile led to {page.evaluate('location.href')}")
+        page.evaluate("history.back()")
+        if page.wait_for("location.pathname.endsWith('/index.html') && document.readyState === 'complete'", 10):
+            page.press("Tab", 9)
+            focused = page.evaluate("document.activeElement.classList.contains('tile') ? "
+                                    "document.activeElement.getAttribute('href') : document.activeElement.tagName")
+            if not focused.endswith(".html"):
+                fail(f"Tab on the gallery focuses {focused}, not a tile")
+            else:
+                page.press("Enter", 13)
+                if not page.wait_for(f"location.pathname.endsWith('/{focused}')", 10):
+                    fail(f"Enter on the tile of {focused} led to {page.evaluate('location.href')}")
 
 
 def lit(image):

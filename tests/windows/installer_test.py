@@ -11,7 +11,8 @@ SysWOW64 for 32-bit on 64-bit Windows) and the Add/Remove Programs entry.
 Each installed screensaver then runs from there with /s until a key ends
 it. Last, the uninstaller, silent as well: once the prefix has restarted
 (when Windows deletes what an uninstaller leaves in its temporary folder),
-the files and the registry are as before the install.
+the files and the registry are as before the install, and a screensaver of
+it the user had chosen is chosen no more.
 """
 
 import glob
@@ -69,6 +70,14 @@ def files(prefix):
             if not path.startswith(temporary + os.sep):
                 out.add(path)
     return out
+
+
+DESKTOP_KEY = "HKCU\\Control Panel\\Desktop"
+
+
+def reg(wine, *args):
+    return subprocess.run([os.environ["ARMS_WINE_RUN"], "reg", *args], env=wine.env, capture_output=True,
+                          timeout=HANG * 6)
 
 
 def registry_text(wine, key):
@@ -181,6 +190,11 @@ def main():
 
         run_screensavers(x, wine, system_folder)
 
+        # The user chooses one of them in the Screen Saver settings.
+        chosen = "C:\\" + system_folder.replace("/", "\\") + "\\water.scr"
+        check(reg(wine, "add", DESKTOP_KEY, "/v", "SCRNSAVE.EXE", "/d", chosen, "/f").returncode == 0,
+              "cannot choose water.scr as the screensaver")
+
         # The uninstaller hands over to a copy of itself in the temporary
         # folder at once; that copy does the work.
         uninstall = wine.start(f"{windows_folder}\\Uninstall.exe", "/S")
@@ -190,6 +204,8 @@ def main():
         restart = subprocess.run([os.environ["ARMS_WINE_RUN"], "wineboot", "--restart"], env=wine.env,
                                  capture_output=True, timeout=HANG * 12)
         check(restart.returncode == 0, f"wineboot --restart failed: {restart.stderr}")
+        check(reg(wine, "query", DESKTOP_KEY, "/v", "SCRNSAVE.EXE").returncode != 0,
+              "the uninstalled water.scr is still the chosen screensaver")
         left_files = files(wine.prefix) ^ before_files
         check(not left_files, f"files changed by installing and uninstalling: {sorted(left_files)}")
         left_registry = registry(wine) ^ before_registry

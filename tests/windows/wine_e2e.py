@@ -14,6 +14,7 @@ program under Wine. Timings are reported, never asserted.
 
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -25,6 +26,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from x_fixtures import (HANG, SETTLE, Failure, Processes, Program, Shot, check, check_kept,  # noqa: E402
                         double_click, find_window, geometry, log, poll, properties, root_size,
                         start_window_manager, XServer)
+from window_e2e import MONITORS, two_monitor_server  # noqa: E402
 
 
 class Wine:
@@ -256,12 +258,17 @@ def case_preview(processes, scratch, path):
     saver = wine.start(path, "/p", str(hwnd))
     time.sleep(SETTLE)
     check(saver.running(), f"/p ended early: {saver.stderr()}")
-    shot = Shot(x)
-    inside = shot.lit(left, top, left + width, top + height)
+
+    def painted():
+        shot = Shot(x)
+        inside = shot.lit(left, top, left + width, top + height)
+        return (shot, inside) if inside > 500 else None
+
+    # Not the centre: at this size quendle's arms swing off it within seconds. On a busy machine
+    # Wine may take more than the settling second to show the first frame.
+    shot, inside = poll("something painted in the host's window", painted)
     outside = shot.lit(0, 0, shot.width, shot.height) - inside
     log(f"preview: {inside} painted pixels in the host's window, {outside} outside")
-    # Not the centre: at this size quendle's arms swing off it within seconds.
-    check(inside > 500, "little or nothing painted in the host's window")
     check(outside == 0, "painted outside the host's window")
     host.stdin.write("close\n")
     host.stdin.close()
@@ -276,7 +283,8 @@ def case_screensaver(processes, scratch, path):
     x.run("xdotool", "mousemove", "400", "300")
     ends = (("a clear mouse move", lambda: x.run("xdotool", "mousemove", "600", "450")),
             ("a key", lambda: x.run("xdotool", "key", "space")),
-            ("a click", lambda: x.run("xdotool", "click", "1")))
+            ("a click", lambda: x.run("xdotool", "click", "1")),
+            ("a turn of the wheel", lambda: x.run("xdotool", "click", "5")))
     for what, end in ends:
         saver = wine.start(path, "/s")
         window = shown(x, saver)
@@ -289,6 +297,74 @@ def case_screensaver(processes, scratch, path):
         end()
         wait_status(saver, what)
         x.run("xdotool", "mousemove", "400", "300")
+    wine.end()
+
+
+def form_windows(x):
+    return x.run("xdotool", "search", "--onlyvisible", "--name", "^Form1$", check_status=False).split()
+
+
+def case_monitors(processes, scratch, path):
+    """Two monitors of different sizes: /s covers each with a window and an animation of its own, centred
+    on it, and the user coming back ends both; the program NAME.exe keeps its one window, on the monitor
+    holding the pointer. Once with the primary monitor on the left, once on the right (where Windows
+    puts the other at negative coordinates)."""
+    x = two_monitor_server(processes)
+    start_window_manager(processes, x)
+    wine = Wine(processes, x, scratch)
+    (first, first_area), (second, second_area) = MONITORS
+    layouts = (("the primary on the left", [first_area, second_area]),
+               ("the primary on the right", [(second_area[2], 0, *first_area[2:]), (0, 0, *second_area[2:])]))
+    for (what, areas), (end, press) in zip(layouts, (("a key", ("key", "space")), ("the wheel", ("click", "4")))):
+        # Wine reads the layout as its server starts.
+        wine.end()
+        # In one go: one output at a time may not fit the screen beside the other.
+        x.run("xrandr", *(word for (name, _), (left, top, *_) in zip(MONITORS, areas)
+                          for word in ("--output", name, "--pos", f"{left}x{top}")))
+
+        def laid_out():
+            listed = x.run("xrandr", "--listmonitors")
+            return all(re.search(rf"{width}/\d+x{height}/\d+\+{left}\+{top} +{name}$", listed, re.MULTILINE)
+                       for (name, _), (left, top, width, height) in zip(MONITORS, areas))
+
+        poll(f"the monitors laid out with {what}", laid_out)
+        x.run("xdotool", "mousemove", str(areas[0][0] + 100), str(areas[0][1] + 100))
+        saver = wine.start(path, "/s")
+        wanted = sorted(tuple(area) for area in areas)
+        poll(f"/s windows over both monitors ({what})",
+             lambda: sorted(geometry(x, w) for w in form_windows(x)) == wanted, timeout=HANG * 2)
+        def painted(area):
+            left, top, width, height = area
+            return Shot(x).lit(left + width // 2 - 100, top + height // 2 - 100, left + width // 2 + 100,
+                               top + height // 2 + 100)
+
+        for area in areas:
+            poll(f"the animation about the centre of the monitor at {area[0]},{area[1]} ({what})",
+                 lambda: painted(area) > 500)
+        shot = Shot(x)
+        for (left, top, width, height) in areas:
+            corner = shot.lit(left, top, left + 16, top + 16)
+            log(f"/s with {what}: {painted((left, top, width, height))} painted pixels about the centre of the "
+                f"monitor at {left},{top}, {corner} in its corner")
+            check(corner == 0, f"the corner of the monitor at {left},{top} is painted")
+        x.run("xdotool", "mousemove", str(areas[0][0] + 102), str(areas[0][1] + 101))
+        time.sleep(SETTLE / 2)
+        check(saver.running(), f"a nudge of the mouse ended the screensaver: {saver.stderr()}")
+        x.run("xdotool", *press)
+        wait_status(saver, f"{end} with {what}")
+        check(not form_windows(x), "a window of the screensaver is still there")
+
+    program_path = os.path.splitext(path)[0] + ".exe"
+    left, top, width, height = areas[1]
+    x.run("xdotool", "mousemove", str(left + width // 2), str(top + height // 2))
+    program = wine.start(program_path)
+    window = shown(x, program)
+    time.sleep(SETTLE)
+    windows = form_windows(x)
+    check(windows == [window] and geometry(x, window) == areas[1],
+          f"the program's windows: {[geometry(x, w) for w in windows]}, not one over {areas[1]}")
+    double_click(x, (left + width // 2, top + height // 2))
+    wait_status(program, "double-click")
     wine.end()
 
 
