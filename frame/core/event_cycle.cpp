@@ -33,7 +33,7 @@ int EventCycle::run()
     for (;;) {
         if (eventPeriod == 0 || looks.due(MonotonicNow())) {
             if (host_.endRequested() || !host_.handleEvents())
-                return 0;
+                return handlers_.fatalMessage().empty() ? 0 : fatal();
             const Nanoseconds now = MonotonicNow();
             restPointer(now);
             looks.advance(now);

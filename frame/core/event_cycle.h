@@ -95,6 +95,11 @@ public:
     // The mouse moved over the window (from the host's event handling).
     void pointerMoved(Nanoseconds now);
 
+    // The scene reads the surface's size anew, as at the activation, its
+    // phase and the picture kept (a lent window its host resized). False
+    // when a fatal error ended the program: the host's look then ends.
+    bool reactivate() { return handlers_.activate(); }
+
 private:
     int fatal();
     void restPointer(Nanoseconds now);

@@ -54,7 +54,7 @@ private:
     enum class Next { Continue, End };
 
     Next handle(const SDL_Event& event, Nanoseconds now);
-    void followSurface();
+    Next followSurface();
 
     const Effect& effect_;
     SDL_Window* window_;
@@ -110,8 +110,7 @@ SdlFrame::Next SdlFrame::handle(const SDL_Event& event, Nanoseconds now)
             presentation_.markAllChanged();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            followSurface();
-            break;
+            return followSurface();
         default:
             break;
         }
@@ -122,18 +121,19 @@ SdlFrame::Next SdlFrame::handle(const SDL_Event& event, Nanoseconds now)
     return Next::Continue;
 }
 
-void SdlFrame::followSurface()
+SdlFrame::Next SdlFrame::followSurface()
 {
     const PixelSize size = presentation_.surfaceSize();
     if (size.width == presentation_.width() && size.height == presentation_.height())
-        return;
+        return Next::Continue;
     presentation_.resize(size.width, size.height);
     // The program's own window keeps the scene it read at activation (a mode
     // change keeps the picture where it overlaps). A lent window is the
     // host's to size, and the figure follows it: the scene reads the new size
     // as an activation does, the phase and the picture drawn so far kept.
-    if (hosted_)
-        InitialiseScene(effect_, scene_, canvas_.SurfaceWidth(), canvas_.SurfaceHeight());
+    if (hosted_ && !cycle_.reactivate())
+        return Next::End;
+    return Next::Continue;
 }
 
 bool SdlFrame::hidePointer()
