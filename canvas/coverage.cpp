@@ -46,14 +46,12 @@ template <class Fill>
 }
 
 // Paints the pixels from .. to - 1 of a row that its covered words do not
-// hold yet, and sets them; the row's words lie Coverage::CellRows apart,
-// and cells holds a bit for each of their cells, set for each word it
-// paints in. Returns how many it wrote. A run the batch has painted
+// hold yet, and sets them; cells holds a bit for each of the row's words'
+// cells, set for each word it paints in. Returns how many it wrote. A run the batch has painted
 // already, the usual case where operations pile up, costs a load and a
 // test per word.
 [[gnu::always_inline]] inline int paintRow(Word* covered, Word* cells, Pixel* row, int from, int to, Pixel colour)
 {
-    constexpr int Apart = Coverage::CellRows;
     // from and to are not negative: shifts and masks, not signed division.
     const int firstWord = from >> WordShift;
     const int lastWord = (to - 1) >> WordShift;
@@ -61,7 +59,7 @@ template <class Fill>
     const Word tail = ~Word{0} >> (WordBits - 1 - ((to - 1) & (WordBits - 1)));
     if (firstWord == lastWord) {
         const Word mask = head & tail;
-        Word& word = covered[firstWord * Apart];
+        Word& word = covered[firstWord];
         const Word fresh = mask & ~word;
         if (fresh == 0)
             return 0;
@@ -72,7 +70,7 @@ template <class Fill>
     int written = 0;
     for (int k = firstWord; k <= lastWord; ++k) {
         const Word mask = (k == firstWord ? head : ~Word{0}) & (k == lastWord ? tail : ~Word{0});
-        Word& word = covered[k * Apart];
+        Word& word = covered[k];
         const Word fresh = mask & ~word;
         if (fresh == 0)
             continue;
@@ -83,21 +81,19 @@ template <class Fill>
     return written;
 }
 
-// Whether the batch has yet to paint some pixel from .. to - 1 of the row,
-// whose words lie Coverage::CellRows apart.
+// Whether the batch has yet to paint some pixel from .. to - 1 of the row.
 [[gnu::always_inline]] inline bool anyFresh(const Word* covered, int from, int to)
 {
-    constexpr int Apart = Coverage::CellRows;
     const int firstWord = from >> WordShift;
     const int lastWord = (to - 1) >> WordShift;
     const Word head = ~Word{0} << (from & (WordBits - 1));
     const Word tail = ~Word{0} >> (WordBits - 1 - ((to - 1) & (WordBits - 1)));
     if (firstWord == lastWord)
-        return (head & tail & ~covered[firstWord * Apart]) != 0;
-    if ((head & ~covered[firstWord * Apart]) != 0 || (tail & ~covered[lastWord * Apart]) != 0)
+        return (head & tail & ~covered[firstWord]) != 0;
+    if ((head & ~covered[firstWord]) != 0 || (tail & ~covered[lastWord]) != 0)
         return true;
     for (int k = firstWord + 1; k < lastWord; ++k)
-        if (covered[k * Apart] != ~Word{0})
+        if (covered[k] != ~Word{0})
             return true;
     return false;
 }
@@ -146,48 +142,42 @@ void takeEachCell(std::vector<Word>& bits, int bandWords, Visit visit)
 }
 
 struct MaskedRows {
-    Word* covered;      // the cells, CellRows words each
-    int bandStride;     // words of covered a band of cells
+    Word* covered;
+    int wordsPerRow;
     Word* paintedCells; // a bit a cell
-    int bandWords;      // words of paintedCells a band
+    int bandWords;      // words of paintedCells a band of cells
     Pixel* pixels;
     int stride;
 };
 
 ARMS_WIDE_VECTORS Writes paintRowsBehind(const MaskedRows& m, const RunList& runs, Pixel colour)
 {
-    constexpr int Apart = Coverage::CellRows;
-    constexpr int BandShift = 3;
-    static_assert(Apart == 1 << BandShift);
     // The runs of a list lie on as many rows, often far apart in memory:
     // asking for all their lines first lets the misses overlap. The pixels
     // are asked for only where the coverage leaves something to paint:
     // where strokes pile up most runs are covered already, and their pixel
     // lines would only crowd out the ones needed.
-    // Where each run's row starts in the masks, in a loop of its own that
-    // stays in vector lanes. Rows are not negative: shifts and masks, not
-    // signed division.
-    // The largest raster's masks hold fewer than 2^31 words: int lanes.
-    int rowStart[RunList::Capacity];
     for (int k = 0; k < runs.count; ++k) {
-        const unsigned y = static_cast<unsigned>(runs.row[k]);
-        rowStart[k] = static_cast<int>((y >> BandShift) * static_cast<unsigned>(m.bandStride) + (y & (Apart - 1)));
+        if (runs.from[k] >= runs.to[k])
+            continue;
+        const std::size_t y = static_cast<std::size_t>(runs.row[k]);
+        __builtin_prefetch(m.covered + y * m.wordsPerRow + (runs.from[k] >> WordShift), 1);
     }
-    for (int k = 0; k < runs.count; ++k)
-        if (runs.from[k] < runs.to[k])
-            __builtin_prefetch(m.covered + rowStart[k] + (runs.from[k] >> WordShift) * Apart, 1);
     bool fresh[RunList::Capacity];
     for (int k = 0; k < runs.count; ++k) {
         const int from = runs.from[k];
         const int to = runs.to[k];
         const std::size_t y = static_cast<std::size_t>(runs.row[k]);
-        fresh[k] = from < to && anyFresh(m.covered + rowStart[k], from, to);
+        fresh[k] = from < to && anyFresh(m.covered + y * m.wordsPerRow, from, to);
         if (fresh[k]) {
             __builtin_prefetch(m.pixels + y * m.stride + from, 1);
             __builtin_prefetch(m.pixels + y * m.stride + to - 1, 1);
         }
     }
-    // A run with a fresh pixel writes it.
+    // A run with a fresh pixel writes it. Rows are not negative: a shift
+    // finds the band of cells.
+    constexpr int BandShift = 3;
+    static_assert(Coverage::CellRows == 1 << BandShift);
     Writes written;
     for (int k = 0; k < runs.count; ++k) {
         if (!fresh[k])
@@ -195,7 +185,7 @@ ARMS_WIDE_VECTORS Writes paintRowsBehind(const MaskedRows& m, const RunList& run
         const int from = runs.from[k];
         const int to = runs.to[k];
         const std::size_t y = static_cast<std::size_t>(runs.row[k]);
-        written += {paintRow(m.covered + rowStart[k], m.paintedCells + (y >> BandShift) * m.bandWords,
+        written += {paintRow(m.covered + y * m.wordsPerRow, m.paintedCells + (y >> BandShift) * m.bandWords,
                              m.pixels + y * m.stride, from, to, colour),
                     1};
     }
@@ -203,17 +193,6 @@ ARMS_WIDE_VECTORS Writes paintRowsBehind(const MaskedRows& m, const RunList& run
 }
 
 } // namespace
-
-void Coverage::Mask::assign(std::size_t words)
-{
-    // A cell a cache line: the store is over-allocated to start one on a
-    // line's boundary.
-    constexpr std::size_t LineWords = 64 / sizeof(Word);
-    static_assert(CellRows % LineWords == 0);
-    store_.assign(words + LineWords - 1, Word{0});
-    const auto address = reinterpret_cast<std::uintptr_t>(store_.data());
-    cells_ = store_.data() + (-address / sizeof(Word)) % LineWords;
-}
 
 Coverage::Coverage(int width, int height) : width_(0), height_(0), wordsPerRow_(0), bands_(0), bandWords_(0)
 {
@@ -231,10 +210,11 @@ void Coverage::resize(int width, int height)
     wordsPerRow_ = (width + WordBits - 1) / WordBits;
     bands_ = (height + CellRows - 1) / CellRows;
     bandWords_ = (wordsPerRow_ + WordBits - 1) / WordBits;
+    // Whole bands of cells: the rows of the last past the raster stay 0.
     const std::size_t words = static_cast<std::size_t>(wordsPerRow_) * bands_ * CellRows;
     const std::size_t cellWords = static_cast<std::size_t>(bandWords_) * bands_;
-    covered_.assign(words);
-    drawn_.assign(words);
+    covered_.assign(words, Word{0});
+    drawn_.assign(words, Word{0});
     paintedCells_.assign(cellWords, Word{0});
     drawnCells_.assign(cellWords, Word{0});
     wholeCells_.assign(cellWords, Word{0});
@@ -245,7 +225,8 @@ void Coverage::resize(int width, int height)
     for (int y = 0; y < keptHeight; ++y) {
         for (int x = 0; x < keptWidth; x += WordBits) {
             const int bits = std::min(WordBits, keptWidth - x);
-            cellOf(drawn_, y, x / WordBits)[y % CellRows] = bits == WordBits ? ~Word{0} : (Word{1} << bits) - 1;
+            drawn_[static_cast<std::size_t>(y) * wordsPerRow_ + x / WordBits] =
+                bits == WordBits ? ~Word{0} : (Word{1} << bits) - 1;
         }
         if (y % CellRows == 0)
             setBits(bandBits(drawnCells_, y), 0, (keptWidth - 1) / WordBits);
@@ -254,7 +235,7 @@ void Coverage::resize(int width, int height)
 
 Writes Coverage::paintRuns(Pixel* pixels, int stride, const RunList& runs, Pixel colour)
 {
-    const MaskedRows rows{covered_.data(), wordsPerRow_ * CellRows, paintedCells_.data(), bandWords_, pixels, stride};
+    const MaskedRows rows{covered_.data(), wordsPerRow_, paintedCells_.data(), bandWords_, pixels, stride};
     return paintRowsBehind(rows, runs, colour);
 }
 
@@ -285,7 +266,7 @@ bool Coverage::covers(const PixelBounds& box)
             const Word* cell = cellOf(covered_, bandTop, k);
             Word all = ~Word{0};
             for (int y = top; y < bottom; ++y)
-                all &= cell[y - bandTop];
+                all &= cell[(y - bandTop) * wordsPerRow_];
             if ((all & mask) != mask)
                 return false;
             if (allRows && all == ~Word{0})
@@ -305,12 +286,12 @@ void Coverage::blacken(Raster& raster, Damage& changed)
         const Word* covered = cellOf(covered_, top, k);
         Word tiles = 0;
         for (int r = 0; r < CellRows; ++r) {
-            const Word gone = drawn[r] & ~covered[r];
+            const Word gone = drawn[r * wordsPerRow_] & ~covered[r * wordsPerRow_];
             forEachRun(gone, [&](int start, int end) {
                 raster.fillSpan(top + r, k * WordBits + start, k * WordBits + end, 0);
             });
             tiles |= gone;
-            drawn[r] = 0;
+            drawn[r * wordsPerRow_] = 0;
         }
         if (tiles != 0)
             changed.addBits(k, top, tiles);
@@ -332,9 +313,9 @@ void Coverage::finish(Raster& raster, bool onBlack, Damage& changed)
         Word* drawn = cellOf(drawn_, top, k);
         Word tiles = 0;
         for (int r = 0; r < CellRows; ++r) {
-            tiles |= covered[r];
-            drawn[r] |= covered[r];
-            covered[r] = 0;
+            tiles |= covered[r * wordsPerRow_];
+            drawn[r * wordsPerRow_] |= covered[r * wordsPerRow_];
+            covered[r * wordsPerRow_] = 0;
         }
         changed.addBits(k, top, tiles);
         bandBits(drawnCells_, top)[k >> WordShift] |= Word{1} << (k & (WordBits - 1));

@@ -6,14 +6,15 @@
 // which pixels may be other than black, so that clearing the raster writes
 // only those the new batch does not cover, never the whole surface.
 //
-// One bit per pixel in each of two masks, kept in cells of 64 pixels across
-// and eight rows down: a cell's eight words, one a row, are one cache line,
-// so a stroke that crosses rows reads a line for every eight of them, not a
-// line a row. A bit per cell says which cells the batch has painted (and
-// which may hold drawn pixels), so that ending a batch visits those cells
-// alone; another says which cells the batch has painted whole, so that
-// testing a box that is covered, as most of them are where strokes pile
-// up, reads a bit per cell once a box before it has read the cell's words.
+// One bit per pixel in each of two masks, a row's words together; a row's
+// words are only touched where the row is painted. The masks are seen in
+// cells of 64 pixels across and eight rows down, a damage tile's height: a
+// bit per cell says which cells the batch has painted (and which may hold
+// drawn pixels), so that ending a batch visits those cells alone rather
+// than every row's span between its outermost strokes; another says which
+// cells the batch has painted whole, so that testing a box that is covered,
+// as most of them are where strokes pile up, reads a bit per cell once a
+// box before it has read the cell's words.
 
 #include <cstdint>
 #include <vector>
@@ -54,23 +55,12 @@ public:
     static constexpr int CellRows = 8;
     static_assert(CellRows == Damage::TileHeight);
 
-    // Words of a mask, its cells on cache lines of their own.
-    class Mask {
-    public:
-        void assign(std::size_t words);
-        Word* data() { return cells_; }
-
-    private:
-        std::vector<Word> store_;
-        Word* cells_ = nullptr;
-    };
-
 private:
-    // The first word of the cell holding row y in word column k, in a mask:
-    // the cell's rows follow it.
-    Word* cellOf(Mask& mask, int y, int k)
+    // The cell's first row's word, of the cell holding row y in word column
+    // k, in a mask: its other rows' follow a row of words apart.
+    Word* cellOf(std::vector<Word>& mask, int y, int k)
     {
-        return mask.data() + (static_cast<std::size_t>(y / CellRows) * wordsPerRow_ + k) * CellRows;
+        return mask.data() + static_cast<std::size_t>(y / CellRows * CellRows) * wordsPerRow_ + k;
     }
     // A bit a cell, for the band of cells holding row y.
     Word* bandBits(std::vector<Word>& bits, int y)
@@ -82,10 +72,10 @@ private:
     int width_;
     int height_;
     int wordsPerRow_;
-    int bands_;                   // bands of cells, CellRows rows each
-    int bandWords_;               // words of a band's bits a cell
-    Mask covered_;                // painted by the batch
-    Mask drawn_;                  // possibly not black, before this batch
+    int bands_;                      // bands of cells, CellRows rows each
+    int bandWords_;                  // words of a band's bits a cell
+    std::vector<Word> covered_;      // painted by the batch
+    std::vector<Word> drawn_;        // possibly not black, before this batch
     std::vector<Word> paintedCells_; // the batch painted some pixel of the cell
     std::vector<Word> drawnCells_;   // the cell may hold a drawn pixel
     // The batch painted every pixel of the cell. Set where covers() finds

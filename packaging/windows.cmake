@@ -53,6 +53,8 @@ set(CPACK_NSIS_MUI_ICON ${ARMS_ICON_FILE})
 set(CPACK_NSIS_MUI_UNIICON ${ARMS_ICON_FILE})
 set(CPACK_NSIS_INSTALLED_ICON_NAME yelvin.exe)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+# One stream for all: the twenty programs share most of their code.
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_PACKAGE_EXECUTABLES "")
 set(delete_screensavers "")

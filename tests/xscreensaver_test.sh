@@ -78,6 +78,9 @@ printf 'mode:	one' >>"$file"
 before=$(cat "$file")
 run "$home" --defaults "$dir/defaults" || fail "own file: exit $?: $(cat "$dir/err")"
 [ "$(cat "$file.bak")" = "$before" ] || fail "own file: the backup is not the old file"
+others=$(for p in "${programs[@]}"; do [ "$p" = dorrance ] || printf '%s, ' "$p"; done)
+[ "$(cat "$dir/out")" = "added ${others%, } to the programs of $file (the old file kept as $file.bak)" ] ||
+  fail "own file: said: $(cat "$dir/out")"
 expected=$(printf '%s\n' '"My Maze" maze -solve' 'qix --root' '/usr/bin/deco --root' 'dorrance --root' 'galaxy --root'
            for p in "${programs[@]}"; do [ "$p" = dorrance ] || echo "$p --root"; done)
 [ "$(entries "$file")" = "$expected" ] || fail "own file: the list is: $(entries "$file")"

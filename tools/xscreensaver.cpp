@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -160,6 +161,38 @@ std::string programOf(std::string entry)
     return command.substr(command.find_last_of('/') == std::string::npos ? 0 : command.find_last_of('/') + 1);
 }
 
+// The program of every entry of the list, in order.
+std::vector<std::string> listedPrograms(const std::vector<std::string>& lines, const Extent& e)
+{
+    std::vector<std::string> listed;
+    for (std::size_t i = e.first; i <= e.last; ++i)
+        for (const std::string& entry : entriesIn(entryText(lines[i], i == e.first, e)))
+            listed.push_back(programOf(entry));
+    return listed;
+}
+
+// Those of programs that the text's list has (present) or has not.
+std::vector<std::string> programsListed(const std::string& text, const std::vector<std::string>& programs,
+                                        bool present)
+{
+    const std::vector<std::string> lines = linesOf(text);
+    const std::optional<Extent> e = programsEntry(lines);
+    const std::vector<std::string> listed = e ? listedPrograms(lines, *e) : std::vector<std::string>{};
+    std::vector<std::string> out;
+    for (const std::string& p : programs)
+        if ((std::find(listed.begin(), listed.end(), p) != listed.end()) == present)
+            out.push_back(p);
+    return out;
+}
+
+std::string namesOf(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out += (i ? ", " : "") + names[i];
+    return out;
+}
+
 bool among(const std::string& program, const std::vector<std::string>& programs)
 {
     for (const std::string& p : programs)
@@ -245,10 +278,7 @@ std::string WithPrograms(const std::string& file, const std::vector<std::string>
         text += (text.empty() ? "" : "\n") + (defaultPrograms.empty() ? "programs:\t\\\n" : defaultPrograms);
         return WithPrograms(text, programs, defaultPrograms);
     }
-    std::vector<std::string> listed;
-    for (std::size_t i = e->first; i <= e->last; ++i)
-        for (const std::string& entry : entriesIn(entryText(lines[i], i == e->first, *e)))
-            listed.push_back(programOf(entry));
+    const std::vector<std::string> listed = listedPrograms(lines, *e);
     std::vector<std::string> added;
     for (const std::string& p : programs)
         if (!among(p, listed))
@@ -363,15 +393,19 @@ int XScreenSaver(const Options& options)
     bool exists = false;
     const std::string old = contents(path, exists);
     std::string updated;
+    std::vector<std::string> changed; // the programs added or taken out
     if (removing) {
         updated = WithoutPrograms(old, programs);
+        changed = programsListed(old, programs, true);
     } else {
         bool found = false;
         const std::string defaults = contents(defaultsPath, found);
         if (!found && (!exists || !programsEntry(linesOf(old))))
             throw std::runtime_error("cannot read xscreensaver's defaults " + defaultsPath +
                                      " (is xscreensaver installed?)");
-        updated = WithPrograms(exists ? old : PreferencesFromDefaults(defaults), programs, DefaultPrograms(defaults));
+        const std::string base = exists ? old : PreferencesFromDefaults(defaults);
+        updated = WithPrograms(base, programs, DefaultPrograms(defaults));
+        changed = programsListed(base, programs, false);
     }
     if (exists && updated == old) {
         PutOut(path + (removing ? " lists none of the ten: nothing changed\n"
@@ -385,7 +419,9 @@ int XScreenSaver(const Options& options)
     if (exists)
         writeFile(path + ".bak", old);
     writeFile(path, updated);
-    PutOut((removing ? "took the ten out of the programs of " : "added the ten to the programs of ") + path +
+    PutOut((removing ? "took " + namesOf(changed) + " out of the programs of "
+                      : "added " + namesOf(changed) + " to the programs of ") +
+           path +
            (exists ? " (the old file kept as " + path + ".bak)\n" : ", made from " + defaultsPath + "\n"));
     return 0;
 }

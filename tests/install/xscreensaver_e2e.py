@@ -9,7 +9,8 @@ settings read its description and run it in their preview.
 
 xscreensaver runs no display mode for root: the user is nobody.
 
-usage: xscreensaver_e2e.py BUILD_DIR NAME...  (exit 77: skipped, not root)"""
+usage: xscreensaver_e2e.py BUILD_DIR NAME...  (exit 77: skipped, not root or no
+mount namespace to be had)"""
 
 import os
 import re
@@ -162,6 +163,12 @@ def main():
             return 1
         deb = next(f for f in os.listdir(os.path.join(scratch, "deb")) if f.endswith(".deb"))
         subprocess.run(["dpkg-deb", "-x", os.path.join(scratch, "deb", deb), os.path.join(scratch, "tree")], check=True)
+        # A machine (a container) may deny mount namespaces or overlays even to root.
+        probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "mount", "-t", "overlay", "overlay",
+                                "-o", f"lowerdir={scratch}/tree/usr:/usr", "/usr"], capture_output=True, text=True)
+        if probe.returncode != 0:
+            print(f"skipped: no private mount namespace with an overlay here: {probe.stderr.strip()}")
+            return 77
         status = subprocess.run(["unshare", "--mount", "--propagation", "private", sys.executable,
                                  os.path.abspath(__file__), build, *programs],
                                 env=dict(os.environ, **{INSIDE: scratch})).returncode
