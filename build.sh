@@ -20,7 +20,7 @@ PACKAGES=(
   xvfb xauth x11-utils x11-apps x11-xserver-utils xdotool openbox imagemagick python3
   xserver-xorg-core xserver-xorg-video-dummy
   weston
-  dpkg-dev desktop-file-utils ffmpeg libcli11-dev
+  dpkg-dev desktop-file-utils ffmpeg libcli11-dev strace
   # The package's checks: lintian, AppStream's validator, the manual pages
   # rendered, and Debian's own xscreensaver (with its hacks' data) as host.
   lintian appstream man-db groff-base bsdextrautils xscreensaver xscreensaver-data

@@ -3,9 +3,9 @@
 
 usage: wine_rate.py BUILD_FOLDER [SECONDS] [PROGRAM...]
 
-Runs each program of a Windows build folder (build-windows-ARCH) full screen
-on a private 1920x1080 Xvfb with openbox, with ARMS_STATS=1, for SECONDS
-(default 6), and prints one Markdown table row per program: the median of
+Runs each program of a Windows build folder (build-windows-ARCH), or the
+PROGRAMs named, full screen on a private 1920x1080 Xvfb with openbox, with
+ARMS_STATS=1, for SECONDS (default 6), and prints one Markdown table row per program: the median of
 its once-a-second reports (the first left out) of ticks/s, frames/s and the
 CPU share of one core.
 """
@@ -24,7 +24,6 @@ sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
 
 from wine_e2e import Processes, double_click, end_wineserver, session, shown  # noqa: E402
 
-EFFECTS = ["yelvin", "dorrance", "plessing", "sarnow", "gribley", "hembric", "tolvane", "varrick", "quendle", "water"]
 STATS = re.compile(r"(\d+) ticks/s, (\d+) frames/s, .* cpu (\d+)%")
 
 
@@ -49,13 +48,20 @@ def measure(build, name, seconds):
     return [statistics.median(column) for column in zip(*rows)]
 
 
+def programs_of(build):
+    """The programs of the build folder: every NAME.exe beside its NAME.scr."""
+    folder = os.path.join(build, "programs")
+    files = set(os.listdir(folder))
+    return sorted(f[:-4] for f in files if f.endswith(".exe") and f[:-4] + ".scr" in files)
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__.strip().splitlines()[2], file=sys.stderr)
         return 2
     build = os.path.abspath(sys.argv[1])
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 6
-    names = sys.argv[3:] or EFFECTS
+    names = sys.argv[3:] or programs_of(build)
     os.environ.setdefault("ARMS_WINE_RUN", os.path.join(build, "wine_run"))
     os.environ.setdefault("ARMS_WINE_TEMPLATE", os.path.join(build, "wine-prefix"))
     os.environ.setdefault("TMPDIR", os.path.join(build, "tests", "windows", "scratch"))

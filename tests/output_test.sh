@@ -177,9 +177,11 @@ for out in "$dir/big.png" "$dir/big.y4m"; do
   [ ! -e "$out" ] && [ -z "$(leftovers)" ] || fail "${out##*.} past the size limit left $(ls "$dir" | grep big)"
 done
 
-# The file renamed over its target is on the disk before the name is.
+# The file renamed over its target is on the disk before the name is. (A
+# sanitizer's leak check cannot run under strace.)
 if strace -f -o "$dir/calls" -e trace=fsync,fdatasync,rename,renameat,renameat2 true 2>/dev/null; then
-  strace -f -o "$dir/calls" -e trace=fsync,fdatasync,rename,renameat,renameat2 \
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -f -o "$dir/calls" -e trace=fsync,fdatasync,rename,renameat,renameat2 \
     "$arms" render yelvin --size 32x24 --ticks 5 --out "$dir/synced.png" || fail "render under strace failed"
   grep -Eo 'f(data)?sync|rename[a-z0-9]*\(' "$dir/calls" | tr -d '(' | tr '\n' ' ' >"$dir/order"
   grep -Eq '^(fsync|fdatasync) rename' "$dir/order" || fail "not flushed before the rename: $(cat "$dir/order")"

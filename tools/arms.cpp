@@ -1,5 +1,8 @@
 // arms: the headless tool. Lists the effects, traces their canvas operations,
-// renders, measures and records them, with no display.
+// renders, measures and records them, with no display. The ports build it
+// with fewer commands (ARMS_TRACE_ONLY): on Windows it lists and traces; for
+// node (arms.js), from the engine and effects built for the browser, it
+// lists, traces and measures.
 //
 // tools/ builds on the drawing core, the engine, the effects and the frame's
 // standard streams (frame/process/), with libpng, Cairo and CLI11; never on
@@ -24,10 +27,13 @@
 #include "tools/standard_output.h"
 #include "tools/trace.h"
 #include "tools/usage.h"
-// The Windows build lists and traces only (ARMS_TRACE_ONLY): pictures,
-// clips and measurements stay on Linux.
-#ifndef ARMS_TRACE_ONLY
+// Pictures, clips and the screensaver list stay on Linux; the browser's
+// build measures too.
+#if !defined(ARMS_TRACE_ONLY) || defined(__EMSCRIPTEN__)
+#define ARMS_BENCH
 #include "tools/bench.h"
+#endif
+#ifndef ARMS_TRACE_ONLY
 #include "tools/gallery.h"
 #include "tools/record.h"
 #include "tools/render.h"
@@ -75,7 +81,9 @@ int render(const Request& r)
     Render(*r.effect, size.width, size.height, skip, ticks, out);
     return 0;
 }
+#endif
 
+#ifdef ARMS_BENCH
 int bench(const Request& r)
 {
     try {
@@ -86,7 +94,9 @@ int bench(const Request& r)
         throw NoMemoryForPicture(size.width, size.height);
     }
 }
+#endif
 
+#ifndef ARMS_TRACE_ONLY
 int record(const Request& r) { return Record(*r.effect, r.options); }
 
 int xscreensaver(const Request& r) { return XScreenSaver(r.options); }
@@ -110,7 +120,11 @@ const Command Commands[] = {
     {"trace", true, {"size", "ticks", "skip"}, {}, trace},
 #ifndef ARMS_TRACE_ONLY
     {"render", true, {"size", "ticks", "skip", "out"}, {}, render},
+#endif
+#ifdef ARMS_BENCH
     {"bench", true, {"size", "ticks", "skip", "present-every", "raster"}, {}, bench},
+#endif
+#ifndef ARMS_TRACE_ONLY
     {"xscreensaver", false, {"remove", "defaults"}, {"remove"}, xscreensaver},
 #endif
 };
@@ -138,7 +152,7 @@ const Command& commandNamed(const std::string& name)
     for (const Command& c : Commands)
         if (name == c.name)
             return c;
-    throw UsageError("unknown command '" + name + "' ('arms help' lists them)");
+    throw UsageError("unknown command '" + name + "' ('" + ToolName + " help' lists them)");
 }
 
 int help(const std::vector<std::string>& args)
@@ -155,7 +169,7 @@ int help(const std::vector<std::string>& args)
 int run(const std::vector<std::string>& args)
 {
     if (args.empty())
-        throw UsageError("missing command ('arms help' lists them)");
+        throw UsageError(std::string("missing command ('") + ToolName + " help' lists them)");
     if (args[0] == "help" || args[0] == "--help" || args[0] == "-h")
         return help(args);
     if (args[0] == "--version") {
@@ -172,7 +186,7 @@ int run(const std::vector<std::string>& args)
     if (command.takesEffect) {
         effect = effects::Find(options.effectName());
         if (!effect)
-            throw UsageError("unknown effect '" + options.effectName() + "' ('arms list' shows them)");
+            throw UsageError("unknown effect '" + options.effectName() + "' ('" + ToolName + " list' shows them)");
     }
     return command.run({effect, options});
 }
@@ -198,20 +212,20 @@ int main(int argc, char** argv)
     } catch (const BrokenPipe&) {
         return EndAtBrokenPipe();
     } catch (const StdoutError& e) {
-        std::fprintf(stderr, "arms: %s\n", e.what());
+        std::fprintf(stderr, "%s: %s\n", ToolName, e.what());
         return 1;
     } catch (const FatalError& e) {
         std::fflush(stdout);
-        std::fprintf(stderr, "arms: %s\n", e.what());
+        std::fprintf(stderr, "%s: %s\n", ToolName, e.what());
         return 1;
     } catch (const NoMemoryForPicture& e) {
-        std::fprintf(stderr, "arms: %s\n", e.what());
+        std::fprintf(stderr, "%s: %s\n", ToolName, e.what());
         return 1;
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "arms: not enough memory\n");
+        std::fprintf(stderr, "%s: not enough memory\n", ToolName);
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "arms: %s\n", e.what());
+        std::fprintf(stderr, "%s: %s\n", ToolName, e.what());
         return 2;
     }
 }

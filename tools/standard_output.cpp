@@ -66,11 +66,16 @@ void FlushOut()
 
 int EndAtBrokenPipe()
 {
+#ifdef __EMSCRIPTEN__
+    // Node has no signal to end by: the status a shell gives SIGPIPE.
+    return 141;
+#else
 #ifdef SIGPIPE // not on Windows, where the status alone tells
     std::signal(SIGPIPE, SIG_DFL);
     std::raise(SIGPIPE);
 #endif
     return 1;
+#endif
 }
 
 } // namespace arms

@@ -27,7 +27,8 @@ void PutOut(std::string_view text);
 void FlushOut();
 
 // Ends the run as a broken pipe ends it when SIGPIPE is not ignored: by that
-// signal (status 141), or with status 1 where the signal is blocked.
+// signal (status 141), or with status 1 where the signal is blocked; under
+// node, which has no signal to end by, with status 141.
 int EndAtBrokenPipe();
 
 } // namespace arms

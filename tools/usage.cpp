@@ -20,7 +20,11 @@ const CommandUsage Commands[] = {
      "width W, dot X Y C, lineto X Y C and line X1 Y1 X2 Y2 C."},
     {"render", "EFFECT --size WxH --ticks N [--skip K] --out FILE.png",
      "Write the picture the window shows after the ticks as a PNG."},
+#ifdef __EMSCRIPTEN__ // no Cairo in the browser's build
+    {"bench", "EFFECT --size WxH [--ticks N] [--skip K] [--present-every P] [--raster native]",
+#else
     {"bench", "EFFECT --size WxH [--ticks N] [--skip K] [--present-every P] [--raster native|cairo]",
+#endif
      "Measure the CPU time a tick takes on the window's canvas (native) or drawn through Cairo, against the "
      "limit of the formulas alone and writing each changed pixel once; key = value lines."},
     {"xscreensaver", "[--remove] [--defaults FILE]",
@@ -58,10 +62,16 @@ const HelpItem ExitStatuses[] = {
 
 std::string usageLine(const CommandUsage& c)
 {
-    return std::string("arms ") + c.name + (*c.arguments ? " " : "") + c.arguments;
+    return std::string(ToolName) + " " + c.name + (*c.arguments ? " " : "") + c.arguments;
 }
 
 } // namespace
+
+#ifdef __EMSCRIPTEN__
+const char* const ToolName = "arms.js";
+#else
+const char* const ToolName = "arms";
+#endif
 
 const char* const ToolSummary =
     "Runs the effects of the ten animations without a display: lists, traces, renders, measures and records "

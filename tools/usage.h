@@ -26,6 +26,10 @@ const CommandUsage* FindCommandUsage(const std::string& name);
 std::span<const HelpItem> OptionUsages();
 std::span<const HelpItem> ToolExitStatuses();
 
+// The name the usage and the messages give the tool: arms, and arms.js for
+// node.
+extern const char* const ToolName;
+
 // One line: what the tool is.
 extern const char* const ToolSummary;
 

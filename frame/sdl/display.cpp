@@ -1,7 +1,13 @@
 #include "frame/sdl/display.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <optional>
+#include <string>
 #include <cstdlib>
 #include <string_view>
 #include <pthread.h>
@@ -30,6 +36,34 @@ const char* environment(const char* name)
 // tried only where one is announced: its library has a stderr line of its
 // own to add when there is none.
 const char* realDrivers() { return environment("WAYLAND_DISPLAY") ? "x11,wayland" : "x11"; }
+
+// The descriptors a display connection takes as it opens (its socket, SDL's
+// own), looked for where opening it failed: without them SDL says only
+// that its driver is not available.
+constexpr int DescriptorsToOpen = 4;
+
+// "too few file descriptors ..." when the process could not open as many
+// as a display connection takes; nothing when it can.
+std::optional<std::string> descriptorShortage()
+{
+    std::vector<int> opened;
+    int error = 0;
+    while (static_cast<int>(opened.size()) < DescriptorsToOpen) {
+        const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            error = errno;
+            break;
+        }
+        opened.push_back(fd);
+    }
+    for (int fd : opened)
+        close(fd);
+    if (error != EMFILE)
+        return std::nullopt;
+    struct rlimit limit {};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return "too few file descriptors (the limit is " + std::to_string(limit.rlim_cur) + ")";
+}
 
 int displayHoldingPointer()
 {
@@ -127,6 +161,8 @@ DisplaySession::DisplaySession(const std::string& deliverable, const StderrHold&
         // libwayland says why it could not connect on stderr only.
         const std::string reason = SDL_GetError();
         const std::string note = libraryNotes.lastLine();
+        if (const std::optional<std::string> shortage = descriptorShortage())
+            throw DisplayError("cannot open " + DisplayDescription() + ": " + *shortage);
         throw DisplayError("cannot open " + DisplayDescription() + " (SDL: " + reason +
                            (note.empty() ? "" : "; " + note) + ")");
     }

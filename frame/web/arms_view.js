@@ -43,7 +43,9 @@ class ArmsView {
     this.framesThisSecond = 0;
     this.presentMs = 0;
     this.putMs = 0;
-    this.pixelsShown = 0;
+    // The share of the surface each frame sent, summed: of the surface as it
+    // was then, which a resize changes before the line is printed.
+    this.surfaceShown = 0;
   }
 
   // A new activation at width x height; stillTicks, when not null, is how
@@ -170,7 +172,7 @@ class ArmsView {
     }
     const end = performance.now();
     this.framesThisSecond += 1;
-    this.pixelsShown += shown;
+    this.surfaceShown += shown / (this.canvas.width * this.canvas.height);
     this.presentMs += end - start;
     this.putMs += end - painted;
     if (!this.shownOnce) {
@@ -183,7 +185,7 @@ class ArmsView {
   report(seconds) {
     const frames = this.framesThisSecond;
     const mean = (ms) => (frames ? ms / frames : 0).toFixed(2);
-    const area = frames ? (100 * this.pixelsShown) / (frames * this.canvas.width * this.canvas.height) : 0;
+    const area = frames ? (100 * this.surfaceShown) / frames : 0;
     const line =
       `${this.name}: ${Math.round(this.ticksThisSecond / seconds)} ticks/s, ` +
       `${Math.round(frames / seconds)} frames/s, present ${mean(this.presentMs)} ms mean ` +

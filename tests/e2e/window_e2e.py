@@ -166,8 +166,12 @@ def case_refusals(processes, path):
         ("Wayland asked for, no compositor", clean_env(SDL_VIDEODRIVER="wayland", XDG_RUNTIME_DIR=empty_folder.name,
                                                       WAYLAND_DISPLAY="wayland-5"), 'Wayland display "wayland-5"'),
     ]
-    for what, env, named in table:
-        program = Program(processes, path, env)
+    # Too few file descriptors for the display connection: said so, not that
+    # SDL's driver is not available.
+    table = [(what, env, named, None) for what, env, named in table]
+    table.append(("five file descriptors at most", x.env, "too few file descriptors (the limit is 5)", 5))
+    for what, env, named, files in table:
+        program = Program(processes, path, env, files=files)
         status, took = program.wait_exit()
         lines = program.stderr()
         log(f"{what}: status {status} after {took:.3f} s: {lines}")
@@ -664,6 +668,54 @@ def case_wayland_refusals(processes, path):
               f"{what}: stderr is not one line naming {named!r}: {lines}")
 
 
+def case_wayland_damage(processes, path):
+    """On Wayland, each commit names all that changed: once the sweep probe's arms stop, the last frame that
+    changes anything recolours every pixel of them, and the damage of that commit (read off the protocol,
+    WAYLAND_DEBUG=1) covers every pixel the output then shows lit. The compositor repaints more than the damage,
+    so no screenshot alone would tell."""
+    x = XServer(processes)
+    weston = Weston(processes, x)
+    w, h = WESTON_OUTPUT
+    # The pointer off the compositor's output, which would draw it in.
+    x.run("xdotool", "mousemove", str(SCREEN[0] - 1), str(SCREEN[1] - 1))
+    program = Program(processes, path, dict(weston.env, ARMS_STATS="1", WAYLAND_DEBUG="1"), ["sweep"])
+    started = time.monotonic()
+    poll("the arms to stop", lambda: check(program.running(), f"ended: {program.stderr()[-3:]}") or
+         (program.stats() and phases(program)[-1] > 1600), timeout=HANG * 4)
+    # The program's pointer, which the compositor draws where it last saw the
+    # mouse, is hidden after 3 s at rest.
+    time.sleep(max(0.5, started + 4 - time.monotonic()))
+    shot = Shot(x, weston.output)
+    commits, damage = {}, {}
+    for line in program.stderr():
+        if " -> wl_surface@" not in line:
+            continue
+        surface, request = line.split(" -> wl_surface@", 1)[1].split(".", 1)
+        if request.startswith(("damage_buffer(", "damage(")):
+            damage.setdefault(surface, []).append(tuple(int(v) for v in request.split("(", 1)[1].rstrip(")").split(",")))
+        elif request.startswith("commit("):
+            if damage.get(surface):
+                commits.setdefault(surface, []).append(damage[surface])
+            damage[surface] = []
+    check(commits, "no commit with damage in the protocol log")
+    # The program's surface is the one that commits most; the pointer's has a few.
+    frames = max(commits.values(), key=len)
+    last = frames[-1]
+    covered = bytearray(w * h)
+    for left, top, width, height in last:
+        for y in range(max(top, 0), min(top + height, h)):
+            covered[y * w + max(left, 0):y * w + min(left + width, w)] = b"\1" * (min(left + width, w) - max(left, 0))
+    lit = [i for i, v in enumerate(shot.mask) if v]
+    missed = [i for i in lit if not covered[i]]
+    log(f"{len(frames)} commits with damage; the last names {len(last)} rectangles; {len(lit)} pixels lit, "
+        f"{len(missed)} of them outside its damage")
+    check(len(lit) > 500, f"only {len(lit)} pixels lit: not the sweep's arms")
+    check(not missed, f"{len(missed)} lit pixels outside the last commit's damage, the first at "
+                      f"{missed[0] % w},{missed[0] // w}" if missed else "")
+    double_click(x, (w // 3, h // 3))
+    program.wait_exit()
+
+
 def case_wayland_colour(processes, path):
     """On Wayland alone the probe's bar shows in its colour, where the raster has it."""
     x = XServer(processes)
@@ -1023,6 +1075,7 @@ CASES = {
     "monitors": (case_monitors, "yelvin"),
     "wayland": (case_wayland, "yelvin"),
     "wayland_colour": (case_wayland_colour, "arms_probe"),
+    "wayland_damage": (case_wayland_damage, "arms_probe"),
     "wayland_refusals": (case_wayland_refusals, "yelvin"),
     "host": (case_host, "yelvin"),
     "host_resize": (case_host_resize, "plessing"),

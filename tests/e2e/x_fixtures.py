@@ -7,6 +7,7 @@ from an answer.
 """
 
 import os
+import resource
 import select
 import struct
 import subprocess
@@ -129,12 +130,15 @@ def free_display_number(start=10000):
 class Program:
     """The program under test, its stderr collected line by line."""
 
-    def __init__(self, processes, path, env, args=()):
+    def __init__(self, processes, path, env, args=(), files=None):
+        """files: the most file descriptors the program may have open, when given."""
         self.name = os.path.basename(path)
         self.lines = []
         self.lock = threading.Lock()
+        limit = (lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (files, files))) if files else None
         self.process = processes.start([path, *args], env=env, stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                       preexec_fn=limit)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
 

@@ -34,7 +34,8 @@ CASE is one of:
            names its effect, every page's title what it shows; a tile opens
            its page by a click and by Tab and Enter
   rate     yelvin.html?stats=1 reports at least 900 ticks a second after
-           five seconds
+           five seconds, and no share of the surface past all of it once
+           the page is made much smaller
 SITE is the built site (build-web), ARMS the native arms tool.
 """
 
@@ -435,6 +436,14 @@ def rate(site, arms, scratch):
             return
         time.sleep(6)
         lines = [line for line in page.console() if re.match(r"yelvin: \d+ ticks/s", line)]
+        # Made much smaller: a line's share of the surface is of the surface
+        # each frame had, never past the whole of it.
+        page.resize(40, 30)
+        time.sleep(3)
+        after = [line for line in page.console() if re.match(r"yelvin: \d+ ticks/s", line)][len(lines):]
+    shares = [float(m.group(1)) for m in (re.search(r"([\d.]+)% of the surface", line) for line in after) if m]
+    if not shares or max(shares) > 100:
+        fail(f"the statistics after a resize to 40x30: {after}")
     if len(lines) < 5:
         fail(f"fewer than five lines of statistics in six seconds: {lines}")
         return

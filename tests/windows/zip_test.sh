@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# zip_test.sh BUILD_FOLDER: the ZIP that cpack makes there holds the ten
-# programs, the ten screensavers, the licence and the text on installing
-# them, in one folder, the texts in Windows' line endings and the programs
-# still carrying their version records once stripped.
+# zip_test.sh BUILD_FOLDER EFFECT...: the ZIP that cpack makes there holds
+# the effects' programs and screensavers, the licence and the text on
+# installing them that names them all, in one folder, the texts in Windows'
+# line endings and the programs still carrying their version records once
+# stripped.
 set -u
 build=$1
+shift
+effects=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../check_lib.sh"
-effects=(yelvin dorrance plessing sarnow gribley hembric tolvane varrick quendle water)
 (cd "$build" && cpack -G ZIP -B "$scratch/package" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; fail "cpack failed"; finish "the ZIP"; }
 zips=("$scratch"/package/arms-1.00-windows-*.zip)
 [ -f "${zips[0]}" ] || { fail "no arms-1.00-windows-ARCH.zip made"; finish "the ZIP"; }
@@ -18,6 +20,9 @@ for e in "${effects[@]}"; do wanted+=("$e.exe" "$e.scr"); done
 got=$(cd "${folder[0]}" && ls | sort)
 [ "$got" = "$(printf '%s\n' "${wanted[@]}" | sort)" ] || fail "the ZIP holds: $(echo $got)"
 grep -q 'Screensavers' "${folder[0]}/README.txt" || fail "README.txt says nothing on the screensavers"
+for e in "${effects[@]}"; do
+  grep -qw "$e" "${folder[0]}/README.txt" || fail "README.txt does not name $e"
+done
 grep -q '^MIT License' "${folder[0]}/LICENSE.txt" || fail "LICENSE.txt is not the licence"
 for text in README.txt LICENSE.txt; do
   lines=$(tr -cd '\n' <"${folder[0]}/$text" | wc -c)
