@@ -67,7 +67,7 @@ int trace(const Request& r)
     const Size size = r.options.size();
     const TickCount ticks = r.options.number("ticks", 0, MaxTicks, 1);
     const TickCount skip = r.options.number("skip", 0, MaxTicks, 0);
-    PrintTrace(*r.effect, size.width, size.height, ticks, skip);
+    PrintTrace(*r.effect, size.width, size.height, ticks, skip, ToolName);
     return 0;
 }
 

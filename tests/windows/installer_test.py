@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The installer of a Windows build, under Wine, as an administrator uses it.
 
-usage: installer_test.py BUILD_FOLDER
+usage: installer_test.py BUILD_FOLDER EFFECT...
 
 Makes the installer with `cpack -G NSIS`, installs it silently (/S) into a
 fresh Wine prefix on a private X server, and checks what it put where: the
@@ -30,8 +30,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wine_e2e import (HANG, SETTLE, Failure, Processes, check, check_picture, end_wineserver, geometry,  # noqa: E402
                       log, poll, root_size, session, shown, wait_status)
 
-EFFECTS = ["yelvin", "dorrance", "plessing", "sarnow", "gribley", "hembric", "tolvane", "varrick", "quendle",
-           "water"]
 # Where each architecture's screensavers go, and where they must not, in a
 # 64-bit prefix.
 SYSTEM_FOLDERS = {"x86_64": ("windows/system32", "windows/syswow64"),
@@ -115,21 +113,21 @@ def uninstall_entry(wine, bits):
     return values
 
 
-def check_installed(wine, architecture):
+def check_installed(wine, architecture, effects):
     prefix = wine.prefix
     bits = BITS[architecture]
     program_folder = "Program Files/arms" if bits == 64 else "Program Files (x86)/arms"
     system_folder, other_folder = SYSTEM_FOLDERS[architecture]
     drive = os.path.join(prefix, "drive_c")
-    wanted = {f"{e}.exe" for e in EFFECTS} | {"README.txt", "LICENSE.txt", "Uninstall.exe"}
+    wanted = {f"{e}.exe" for e in effects} | {"README.txt", "LICENSE.txt", "Uninstall.exe"}
     got = set(os.listdir(os.path.join(drive, program_folder)))
     check(got == wanted, f"{program_folder} holds {sorted(got)}")
-    for e in EFFECTS:
+    for e in effects:
         check(os.path.isfile(os.path.join(drive, system_folder, f"{e}.scr")), f"no {e}.scr in {system_folder}")
         check(not os.path.exists(os.path.join(drive, other_folder, f"{e}.scr")), f"{e}.scr also in {other_folder}")
     menu = os.path.join(drive, "ProgramData/Microsoft/Windows/Start Menu/Programs", START_MENU_FOLDERS[architecture])
     links = set(os.listdir(menu))
-    wanted_links = {f"{e.capitalize()}.lnk" for e in EFFECTS} | {"Read me.lnk", "Screen saver settings.lnk",
+    wanted_links = {f"{e.capitalize()}.lnk" for e in effects} | {"Read me.lnk", "Screen saver settings.lnk",
                                                                   "Uninstall.lnk"}
     check(links == wanted_links, f"the Start menu's folder holds {sorted(links)}")
     with open(os.path.join(drive, program_folder, "README.txt"), "rb") as file:
@@ -149,14 +147,14 @@ def check_installed(wine, architecture):
                     "UninstallString": f'"{windows_folder}\\Uninstall.exe"'}
     for key, value in wanted_entry.items():
         check(entry.get(key) == value, f"the Add/Remove entry's {key} is {entry.get(key)!r}, not {value!r}")
-    log(f"installed: {len(got)} files in {program_folder}, ten screensavers in {system_folder}, "
+    log(f"installed: {len(got)} files in {program_folder}, {len(effects)} screensavers in {system_folder}, "
         f"{len(links)} Start-menu entries, the Add/Remove entry {entry}")
     return windows_folder, system_folder
 
 
-def run_screensavers(x, wine, system_folder):
+def run_screensavers(x, wine, system_folder, effects):
     """Each installed screensaver with /s, from the system folder: over the screen, drawing, ended by a key."""
-    for e in EFFECTS:
+    for e in effects:
         path = "C:\\" + system_folder.replace("/", "\\") + f"\\{e}.scr"
         saver = wine.start(os.environ["ARMS_START_PROGRAM"], path, "/s")
         saver.name = f"{e}.scr"
@@ -169,10 +167,10 @@ def run_screensavers(x, wine, system_folder):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 3:
         print(__doc__.strip().splitlines()[2], file=sys.stderr)
         return 2
-    build = sys.argv[1]
+    build, effects = sys.argv[1], sys.argv[2:]
     architecture = "x86_64" if "x86_64" in os.path.basename(os.path.abspath(build)) else "i686"
     processes = Processes()
     scratch = tempfile.mkdtemp(prefix="installer_test.")
@@ -184,11 +182,11 @@ def main():
 
         setup = wine.start(installer, "/S")
         finished(setup, "the silent install", HANG * 12)
-        windows_folder, system_folder = check_installed(wine, architecture)
+        windows_folder, system_folder = check_installed(wine, architecture, effects)
         installed_registry = registry(wine)
         check(installed_registry - before_registry, f"the install wrote nothing about arms in the registry: {sorted(before_registry)}")
 
-        run_screensavers(x, wine, system_folder)
+        run_screensavers(x, wine, system_folder, effects)
 
         # The user chooses one of them in the Screen Saver settings.
         chosen = "C:\\" + system_folder.replace("/", "\\") + "\\water.scr"
