@@ -33,6 +33,8 @@ CASE is one of:
            it is loading; the word goes with the first frame; every canvas
            names its effect, every page's title what it shows; a tile opens
            its page by a click and by Tab and Enter
+  stall    a page whose thread is stalled for 3 s makes up at most 100 of
+           the missed ticks, then goes on at about 16 a frame
   rate     yelvin.html?stats=1 reports at least 900 ticks a second after
            five seconds, and no share of the surface past all of it once
            the page is made much smaller
@@ -453,7 +455,36 @@ def rate(site, arms, scratch):
         fail(f"yelvin.html ran {ticks} ticks a second after five seconds: {lines}")
 
 
-CASES = {"still": still, "index": index, "resize": resize, "full": full, "controls": controls, "reduced": reduced,
+# The ticks a stalled page may make up at once, as the tempo caps them.
+MISSED_TICKS_CAP = 100
+
+
+def stall(site, arms, scratch):
+    with browser.Browser(scratch) as b:
+        # From the file system the program runs on the page's own thread,
+        # which a long script stalls.
+        page = b.open(site_url(site, "yelvin.html"), 320, 240)
+        if not started(page, "yelvin.html"):
+            return
+        ticks = page.evaluate("""new Promise((resolve) => {
+            const view = arms.views[0].side.view;
+            const frame = () => new Promise((next) => requestAnimationFrame(() => next(view.ticks())));
+            frame().then((before) => {
+                const start = performance.now();
+                while (performance.now() - start < 3000) {}
+                frame().then((first) => frame().then((second) => frame().then((third) =>
+                    resolve([before, first, second, third]))));
+            });
+        })""")
+    steps = [b - a for a, b in zip(ticks, ticks[1:])]
+    print(f"ticks at frames around a stall of 3 s: {ticks}, steps {steps}")
+    if not 0 < steps[0] <= MISSED_TICKS_CAP + 20:
+        fail(f"after a stall of 3 s the page ran {steps[0]} ticks at once, not at most {MISSED_TICKS_CAP}: {ticks}")
+    if not all(0 < step <= 60 for step in steps[1:]):
+        fail(f"the frames after the stall did not go back to about 16 ticks each: {steps}")
+
+
+CASES = {"stall": stall, "still": still, "index": index, "resize": resize, "full": full, "controls": controls, "reduced": reduced,
          "offline": offline, "loading": loading, "rate": rate}
 
 
