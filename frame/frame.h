@@ -20,8 +20,9 @@
 // or -root it draws into that window, or the root window, instead of opening
 // Form1.
 // ARMS_STATS=1 in the environment prints how it keeps up, once a second.
-// The handlers run on the one thread that handles the events; the picture
-// is painted and sent on a thread of its own (core/presentation.h,
+// The handlers run on the one thread that handles the events, in the one
+// event cycle of every platform (core/event_cycle.h); the picture is
+// painted and sent on a thread of its own (core/presentation.h,
 // x11/x11_sender.h, wayland/wayland_sender.h).
 //
 // On Windows, win32/ is the same window on the system's own window, a

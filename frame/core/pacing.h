@@ -37,11 +37,33 @@ public:
     void advance(Nanoseconds now)
     {
         deadline_ += period_;
+        dropMissed(now);
+    }
+
+    // Where events can only be handled in batches at times of their own (a
+    // page's animation frames): the events due by now, every deadline passed
+    // but at most atMost. The next deadline is then the first one still
+    // ahead; the passed ones beyond atMost are dropped.
+    long takeDue(Nanoseconds now, long atMost)
+    {
+        if (now < deadline_)
+            return 0;
+        const Nanoseconds first = deadline_;
+        dropMissed(now);
+        const long passed = static_cast<long>((deadline_ - first) / period_) + 1;
+        deadline_ += period_;
+        return passed < atMost ? passed : atMost;
+    }
+
+private:
+    // The deadlines wholly missed by now are dropped, never made up: the
+    // deadline becomes the last one on the grid that is not after now.
+    void dropMissed(Nanoseconds now)
+    {
         if (deadline_ < now)
             deadline_ += (now - deadline_) / period_ * period_;
     }
 
-private:
     Nanoseconds period_;
     Nanoseconds deadline_;
 };

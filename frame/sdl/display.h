@@ -1,10 +1,10 @@
 #pragma once
 // The desktop side of the window, on SDL: the video session and the window
 // Form1. The rest of frame/ meets the display too: the picture goes to the
-// window through a sender (senders.h), the event loop reads SDL's events
-// and shows or hides the pointer (window.cpp), a screensaver host's window
-// is followed through Xlib (host_window.cpp), and what SDL leaves to Xlib
-// is in x11_window.cpp.
+// window through a sender (senders.h), the event cycle's host reads SDL's
+// events and shows or hides the pointer (window.cpp), a screensaver host's
+// window is followed through Xlib (x11/host_window.cpp), and what SDL
+// leaves to Xlib is in x11/x11_window.cpp.
 
 #include <memory>
 #include <optional>

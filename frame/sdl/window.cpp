@@ -6,141 +6,64 @@
 #include <optional>
 #include <string>
 
-#include "frame/sdl/display.h"
-#include "frame/sdl/senders.h"
+#include "frame/core/event_cycle.h"
 #include "frame/process/end_signals.h"
-#include "frame/x11/host_window.h"
-#include "frame/core/pacing.h"
-#include "frame/core/presentation.h"
-#include "frame/core/run_stats.h"
 #include "frame/process/standard_streams.h"
 #include "frame/process/stderr_hold.h"
+#include "frame/sdl/display.h"
+#include "frame/sdl/senders.h"
 #include "frame/wayland/wayland_window.h"
+#include "frame/x11/host_window.h"
 
 namespace arms {
 
 namespace {
 
-constexpr Nanoseconds TickPeriod = NanosecondsPerSecond / TicksPerSecond; // Timer1
-constexpr Nanoseconds PointerRestTime = 3 * NanosecondsPerSecond;
 // Events taken from SDL's queue in one go.
 constexpr int EventBatch = 64;
 
-// The pointer disappears while the mouse rests and comes back when it moves,
-// over a window of the program's own; over a borrowed one it is the host's.
-class PointerHider {
-public:
-    PointerHider(Nanoseconds now, bool ownWindow) : lastMoved_(now), ownWindow_(ownWindow) {}
-
-    void moved(Nanoseconds now)
-    {
-        lastMoved_ = now;
-        if (!shown_) {
-            SDL_ShowCursor(SDL_ENABLE);
-            shown_ = true;
-        }
-    }
-
-    void update(Nanoseconds now)
-    {
-        if (ownWindow_ && shown_ && now - lastMoved_ >= PointerRestTime) {
-            SDL_ShowCursor(SDL_DISABLE);
-            shown_ = false;
-        }
-    }
-
-private:
-    Nanoseconds lastMoved_;
-    bool ownWindow_;
-    bool shown_ = true;
-};
-
-// The event cycle of one shown window: input and the end between ticks,
-// ticks on the timer, frames at the display's refresh rate.
-class EventCycle {
+// The SDL window as the event cycle's host: input and the end between
+// ticks, the pointer over a window of the program's own (over a borrowed
+// one it is the host's), the fatal message in a box.
+class SdlFrame final : public FrameHost {
 public:
     // hosted: the window is borrowed from a screensaver host.
     // size: the window's, as the sender found it.
-    EventCycle(const Effect& effect, SDL_Window* window, bool hosted, std::unique_ptr<FrameSender> sender,
-               PixelSize size)
+    SdlFrame(const Effect& effect, SDL_Window* window, bool hosted, std::unique_ptr<FrameSender> sender,
+             PixelSize size)
         : effect_(effect),
           window_(window),
           hosted_(hosted),
           presentation_(std::move(sender), size.width, size.height),
-          canvas_(presentation_.canvas()),
-          ticks_(TickPeriod, MonotonicNow()),
-          frames_(NanosecondsPerSecond / RefreshRate(window), MonotonicNow()),
-          pointer_(MonotonicNow(), !hosted),
-          stats_(effect.name, MonotonicNow()),
-          statsWanted_(RunStats::Wanted())
+          cycle_(effect, presentation_, *this)
     {
     }
 
     // Runs until the program ends; returns its exit status.
-    int run();
+    int run() { return cycle_.run(); }
+
+    int refreshRate() override { return RefreshRate(window_); }
+    bool sleepUntil(Nanoseconds deadline) override { return SleepUntil(deadline); }
+    bool endRequested() override { return EndRequested(); }
+    bool handleEvents() override;
+    bool hidePointer() override;
+    void showPointer() override { SDL_ShowCursor(SDL_ENABLE); }
+    void showFatal(const std::string& message) override;
 
 private:
     enum class Next { Continue, End };
 
-    Next handleEvents();
     Next handle(const SDL_Event& event, Nanoseconds now);
-    void followSurface();
-    int fatal(const FatalError& error);
+    Next followSurface();
 
     const Effect& effect_;
     SDL_Window* window_;
     bool hosted_;
     Presentation presentation_;
-    Canvas& canvas_;
-    SceneState scene_;
-    Pacer ticks_;
-    Pacer frames_;
-    PointerHider pointer_;
-    RunStats stats_;
-    bool statsWanted_;
+    EventCycle cycle_;
 };
 
-int EventCycle::run()
-{
-    try {
-        // The activation: once, now that the window is shown, before any tick.
-        InitialiseScene(effect_, scene_, canvas_.SurfaceWidth(), canvas_.SurfaceHeight());
-    } catch (const FatalError& e) {
-        return fatal(e);
-    }
-    presentation_.markAllChanged();
-    presentation_.present();
-    ticks_ = Pacer(TickPeriod, MonotonicNow());
-
-    for (;;) {
-        while (!SleepUntil(ticks_.deadline())) {
-            if (EndRequested())
-                return 0;
-        }
-        if (EndRequested() || handleEvents() == Next::End)
-            return 0;
-        try {
-            ArmTick(effect_, scene_, canvas_);
-        } catch (const FatalError& e) {
-            return fatal(e);
-        }
-        Nanoseconds now = MonotonicNow();
-        ticks_.advance(now);
-        stats_.ticked();
-        presentation_.deliver();
-        // The hand-over of a frame is a swap of two lists; when the frame
-        // before is still being painted, the next tick tries again.
-        if (frames_.due(now) && presentation_.present())
-            frames_.advance(now);
-        pointer_.update(now);
-        if (statsWanted_) {
-            stats_.presented(presentation_.takeTally());
-            stats_.report(now, scene_.Phase, static_cast<long>(presentation_.width()) * presentation_.height());
-        }
-    }
-}
-
-EventCycle::Next EventCycle::handleEvents()
+bool SdlFrame::handleEvents()
 {
     // One look at the display, then only what had arrived by then: a flood
     // of input can delay the next tick by this batch, never starve it.
@@ -151,11 +74,11 @@ EventCycle::Next EventCycle::handleEvents()
     while ((count = SDL_PeepEvents(events, EventBatch, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
         for (int i = 0; i < count; ++i)
             if (handle(events[i], now) == Next::End)
-                return Next::End;
-    return Next::Continue;
+                return false;
+    return true;
 }
 
-EventCycle::Next EventCycle::handle(const SDL_Event& event, Nanoseconds now)
+SdlFrame::Next SdlFrame::handle(const SDL_Event& event, Nanoseconds now)
 {
     switch (event.type) {
     case SDL_QUIT:
@@ -170,7 +93,7 @@ EventCycle::Next EventCycle::handle(const SDL_Event& event, Nanoseconds now)
             return Next::End;
         break;
     case SDL_MOUSEMOTION:
-        pointer_.moved(now);
+        cycle_.pointerMoved(now);
         break;
     case SDL_SYSWMEVENT:
         // A borrowed window's host took it back: its close.
@@ -187,8 +110,7 @@ EventCycle::Next EventCycle::handle(const SDL_Event& event, Nanoseconds now)
             presentation_.markAllChanged();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            followSurface();
-            break;
+            return followSurface();
         default:
             break;
         }
@@ -199,35 +121,37 @@ EventCycle::Next EventCycle::handle(const SDL_Event& event, Nanoseconds now)
     return Next::Continue;
 }
 
-void EventCycle::followSurface()
+SdlFrame::Next SdlFrame::followSurface()
 {
     const PixelSize size = presentation_.surfaceSize();
     if (size.width == presentation_.width() && size.height == presentation_.height())
-        return;
+        return Next::Continue;
     presentation_.resize(size.width, size.height);
     // The program's own window keeps the scene it read at activation (a mode
     // change keeps the picture where it overlaps). A lent window is the
     // host's to size, and the figure follows it: the scene reads the new size
     // as an activation does, the phase and the picture drawn so far kept.
-    if (hosted_)
-        InitialiseScene(effect_, scene_, canvas_.SurfaceWidth(), canvas_.SurfaceHeight());
+    if (hosted_ && !cycle_.reactivate())
+        return Next::End;
+    return Next::Continue;
 }
 
-int EventCycle::fatal(const FatalError& error)
+bool SdlFrame::hidePointer()
 {
-    const std::string message = std::string(effect_.name) + ": " + error.what();
-    std::fprintf(stderr, "%s\n", message.c_str());
+    if (hosted_)
+        return false;
+    SDL_ShowCursor(SDL_DISABLE);
+    return true;
+}
+
+void SdlFrame::showFatal(const std::string& message)
+{
     EndSignalsFail();
     // A host covers the screen with its window and keeps the input: a box
     // would wait there unseen until the host ends the program.
     if (!hosted_)
         ShowFatalMessage(effect_.name, message, window_);
-    return 1;
 }
-
-} // namespace
-
-namespace {
 
 int runWindow(const Effect& effect, const WindowPlace& place)
 {
@@ -248,8 +172,8 @@ int runWindow(const Effect& effect, const WindowPlace& place)
         SDL_PumpEvents();
         const PixelSize size = sender->surfaceSize();
         libraryNotes.reset();
-        EventCycle cycle(effect, window.get(), host.has_value(), std::move(sender), size);
-        return cycle.run();
+        SdlFrame frame(effect, window.get(), host.has_value(), std::move(sender), size);
+        return frame.run();
     } catch (const std::exception& e) {
         // A display that cannot be opened or used, mostly (DisplayError).
         std::fprintf(stderr, "%s: %s\n", effect.name, e.what());

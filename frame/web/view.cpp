@@ -10,6 +10,7 @@
 
 #include "canvas/tracked_canvas.h"
 #include "effects/effects.h"
+#include "frame/core/event_cycle.h"
 #include "frame/web/tempo.h"
 
 using namespace arms;
@@ -24,37 +25,27 @@ std::uint32_t rgbaWord(Pixel p)
     return 0xff000000u | ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
 }
 
+// The page's clock now.
+Nanoseconds pageNow() { return PageNanoseconds(emscripten_get_now()); }
+
 } // namespace
 
 struct ArmsView {
     ArmsView(const Effect& e, int width, int height)
-        : effect(e), canvas(width, height), tempo(emscripten_get_now())
+        : effect(e), canvas(width, height), handlers(e, canvas), ticks(TickPeriod, pageNow())
     {
-        InitialiseScene(effect, scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
+        handlers.activate();
         canvas.markAllChanged();
     }
 
-    // One tick; false once a fatal error has ended the program.
-    bool tick()
-    {
-        if (!error.empty())
-            return false;
-        try {
-            ArmTick(effect, scene, canvas);
-        } catch (const FatalError& e) {
-            error = std::string(effect.name) + ": " + e.what();
-            return false;
-        }
-        ++ticks;
-        return true;
-    }
+    // The fatal error that ended the program: the handlers', else the frame's own.
+    const std::string& error() const { return handlers.fatalMessage().empty() ? frameError : handlers.fatalMessage(); }
 
     const Effect& effect;
     TrackedCanvas canvas;
-    SceneState scene;
-    TickTempo tempo;
-    double ticks = 0;
-    std::string error;
+    EffectHandlers handlers;
+    Pacer ticks;
+    std::string frameError;
     PixelRect bounds;
     std::vector<PixelRect> parts;
     std::vector<std::uint32_t> rgba;
@@ -87,29 +78,25 @@ EMSCRIPTEN_KEEPALIVE void arms_view_close(ArmsView* view) { delete view; }
 
 EMSCRIPTEN_KEEPALIVE int arms_view_run_due(ArmsView* view, double now, double stopAt)
 {
-    const long due = view->tempo.due(now);
-    int ran = 0;
-    while (ran < due && view->tick()) {
-        ++ran;
-        if (emscripten_get_now() >= stopAt)
-            break;
-    }
-    return ran;
+    if (!view->frameError.empty())
+        return 0;
+    return static_cast<int>(RunDueTicks(view->handlers, view->ticks, PageNanoseconds(now), MaxTicksAtOnce,
+                                        PageNanoseconds(stopAt), pageNow));
 }
 
 EMSCRIPTEN_KEEPALIVE int arms_view_run(ArmsView* view, int count)
 {
     int ran = 0;
-    while (ran < count && view->tick())
+    while (ran < count && view->frameError.empty() && view->handlers.tick())
         ++ran;
     return ran;
 }
 
-EMSCRIPTEN_KEEPALIVE double arms_view_ticks(const ArmsView* view) { return view->ticks; }
+EMSCRIPTEN_KEEPALIVE double arms_view_ticks(const ArmsView* view) { return static_cast<double>(view->handlers.ticks()); }
 
 EMSCRIPTEN_KEEPALIVE const char* arms_view_error(const ArmsView* view)
 {
-    return view->error.empty() ? nullptr : view->error.c_str();
+    return view->error().empty() ? nullptr : view->error().c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void arms_view_resize(ArmsView* view, int width, int height)
@@ -121,7 +108,7 @@ EMSCRIPTEN_KEEPALIVE void arms_view_resize(ArmsView* view, int width, int height
     try {
         view->canvas.resize(width, height);
     } catch (const std::bad_alloc&) {
-        view->error = std::string(view->effect.name) + ": no memory for a surface of " + std::to_string(width) +
+        view->frameError = std::string(view->effect.name) + ": no memory for a surface of " + std::to_string(width) +
                       "x" + std::to_string(height) + " pixels";
     }
 }

@@ -1,5 +1,6 @@
-// The window on Win32: Form1, its event loop, Timer1 and the presentation of
-// the raster, for the programs and for their screensavers.
+// The window on Win32: Form1 and its messages as the event cycle's host,
+// Timer1 and the presentation of the raster through GDI, for the programs
+// and for their screensavers.
 
 #include "frame/window.h"
 
@@ -15,9 +16,7 @@
 
 #include <memory>
 
-#include "frame/core/pacing.h"
-#include "frame/core/presentation.h"
-#include "frame/core/run_stats.h"
+#include "frame/core/event_cycle.h"
 #include "frame/win32/screensaver.h"
 #include "frame/win32/screensaver_group.h"
 #include "frame/win32/windows_help.h"
@@ -26,7 +25,6 @@ namespace arms {
 
 namespace {
 
-constexpr Nanoseconds TickPeriod = 1'000'000; // Timer1
 // How often the window's messages are looked at, between ticks. Under Wine
 // each look is a round trip through its server that may stall for
 // milliseconds, so it is not made every tick; a hundredth of a second is
@@ -35,8 +33,6 @@ constexpr Nanoseconds MessagePeriod = 10'000'000;
 // Messages taken from the queue at one look: a flood of input can delay the
 // next tick by this batch, never starve it.
 constexpr int MessageBatch = 64;
-// Over Form1 the pointer disappears once the mouse has rested this long.
-constexpr Nanoseconds PointerRestTime = 3 * NanosecondsPerSecond;
 // The icon in the resources (program.rc.in).
 constexpr int IconResource = 1;
 
@@ -122,26 +118,31 @@ private:
     ULONG finest_ = 0; // in 100 ns
 };
 
-// Everything one window keeps, from its creation to the end of the program.
-struct FormWindow {
-    FormWindow(const Effect& e, Mode m) : effect(e), mode(m), stats(e.name, MonotonicNow()) {}
+// Everything one window keeps, from its creation to the end of the program;
+// the event cycle's host while it runs.
+struct FormWindow final : FrameHost {
+    FormWindow(const Effect& e, Mode m) : effect(e), mode(m) {}
+
+    int refreshRate() override;
+    bool sleepUntil(Nanoseconds deadline) override;
+    Nanoseconds eventPeriod() const override { return MessagePeriod; }
+    bool handleEvents() override;
+    void ticked(Nanoseconds now) override;
+    bool hidePointer() override;
+    void showPointer() override;
+    void showFatal(const std::string& message) override;
 
     const Effect& effect;
     Mode mode;
     HWND hwnd = nullptr; // Form1, or the preview's host window
     HWND owner = nullptr; // Form1's, never shown
-    std::unique_ptr<Presentation> presentation; // from the first activation on
-    SceneState scene;
-    Pacer ticks{TickPeriod, 0};
-    Pacer frames{NanosecondsPerSecond / 60, 0};
+    std::unique_ptr<Presentation> presentation; // from the start of the cycle on
+    std::unique_ptr<EventCycle> cycle; // while it runs
+    const TickTimer* timer = nullptr; // while the cycle runs
     Pacer resends{PreviewResendPeriod, 0};
-    Pacer messages{MessagePeriod, 0};
-    RunStats stats;
-    bool statsWanted = RunStats::Wanted();
     std::optional<RECT> area; // a screensaver's part of the screen
     ScreenSaverGroup* group = nullptr; // a screensaver's windows on every monitor
     std::optional<POINT> pointerAt; // where the mouse was last seen over the window
-    Nanoseconds pointerMoved = 0;
     bool pointerShown = true;
     bool ended = false;
 };
@@ -235,24 +236,28 @@ void pointerMoved(FormWindow& w, LPARAM lParam)
     if (w.pointerAt && w.pointerAt->x == at.x && w.pointerAt->y == at.y)
         return;
     w.pointerAt = at;
-    w.pointerMoved = MonotonicNow();
-    if (!w.pointerShown) {
-        w.pointerShown = true;
-        SetCursor(arrow());
-    }
+    if (w.cycle)
+        w.cycle->pointerMoved(MonotonicNow());
 }
 
 // A program's pointer goes once the mouse has rested over Form1; over
 // another monitor it is left alone.
-void restPointer(FormWindow& w, Nanoseconds now)
+bool FormWindow::hidePointer()
 {
-    if (w.mode != Mode::Program || !w.pointerShown || now - w.pointerMoved < PointerRestTime)
-        return;
+    if (mode != Mode::Program)
+        return false;
     POINT at{};
-    if (!GetCursorPos(&at) || WindowFromPoint(at) != w.hwnd)
-        return;
-    w.pointerShown = false;
+    if (!GetCursorPos(&at) || WindowFromPoint(at) != hwnd)
+        return false;
+    pointerShown = false;
     SetCursor(nullptr);
+    return true;
+}
+
+void FormWindow::showPointer()
+{
+    pointerShown = true;
+    SetCursor(arrow());
 }
 
 RECT monitorArea(HMONITOR monitor)
@@ -390,7 +395,7 @@ HWND createForm(FormWindow& w)
     return hwnd;
 }
 
-int refreshRate(HWND hwnd)
+int FormWindow::refreshRate()
 {
     const HDC dc = GetDC(hwnd);
     const int rate = GetDeviceCaps(dc, VREFRESH);
@@ -399,8 +404,13 @@ int refreshRate(HWND hwnd)
     return rate > 1 ? rate : 60;
 }
 
-// Handles what has come in, a batch at most. Returns false once the program ends.
-bool handleMessages(FormWindow& w)
+bool FormWindow::sleepUntil(Nanoseconds deadline)
+{
+    timer->sleepUntil(deadline);
+    return true;
+}
+
+bool FormWindow::handleEvents()
 {
     MSG msg;
     for (int i = 0; i < MessageBatch && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
@@ -410,89 +420,48 @@ bool handleMessages(FormWindow& w)
         DispatchMessageW(&msg);
     }
     // A preview's host has no word for us when it destroys its window.
-    return !w.ended && (w.mode != Mode::Preview || IsWindow(w.hwnd));
+    return !ended && (mode != Mode::Preview || IsWindow(hwnd));
 }
 
-int fatal(FormWindow& w, const FatalError& error)
+void FormWindow::ticked(Nanoseconds now)
 {
-    const std::string message = std::string(w.effect.name) + ": " + error.what();
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::fflush(stderr);
-    // The other monitors' windows go first: they are above every other.
-    if (w.group)
-        w.group->end(w.hwnd);
-    // The desktop's preview is too small for it, and nobody looks at it.
-    if (w.mode != Mode::Preview) {
-        ShowWindow(w.hwnd, SW_HIDE);
-        showMessage(nullptr, w.effect.name, message, MB_ICONERROR);
+    if (mode == Mode::Preview && resends.due(now)) {
+        presentation->markAllChanged();
+        resends.advance(now);
     }
-    return 1;
 }
 
-// The event cycle: the activation, then ticks on the timer, frames at the
-// display's refresh rate and the window's messages between ticks, until the
-// window is gone.
+void FormWindow::showFatal(const std::string& message)
+{
+    // The other monitors' windows go first: they are above every other.
+    if (group)
+        group->end(hwnd);
+    // The desktop's preview is too small for it, and nobody looks at it.
+    if (mode != Mode::Preview) {
+        ShowWindow(hwnd, SW_HIDE);
+        showMessage(nullptr, effect.name, message, MB_ICONERROR);
+    }
+}
+
+// The window's event cycle, on Timer1 and GDI, until the window is gone.
 int runForm(FormWindow& w)
 {
-    auto sender = std::make_unique<GdiSender>(w.hwnd);
-    const PixelSize size = sender->surfaceSize();
-    w.presentation = std::make_unique<Presentation>(std::move(sender), size.width, size.height);
-    Canvas& canvas = w.presentation->canvas();
-    try {
-        // The activation: once, now that the window is shown, before any tick.
-        InitialiseScene(w.effect, w.scene, canvas.SurfaceWidth(), canvas.SurfaceHeight());
-    } catch (const FatalError& e) {
-        return fatal(w, e);
-    }
-    w.presentation->markAllChanged();
-    w.presentation->present();
-
     TickTimer timer;
     if (!timer.running()) {
         showMessage(w.hwnd, w.effect.name, std::string(w.effect.name) + ": no 1 ms timer on this system",
                     MB_ICONERROR);
         return 1;
     }
-    const Nanoseconds start = MonotonicNow();
-    w.ticks = Pacer(TickPeriod, start);
-    w.frames = Pacer(NanosecondsPerSecond / refreshRate(w.hwnd), start);
-    w.resends = Pacer(PreviewResendPeriod, start);
-    w.messages = Pacer(MessagePeriod, start);
-    w.pointerMoved = start;
-    for (;;) {
-        if (w.messages.due(MonotonicNow())) {
-            if (!handleMessages(w))
-                return 0;
-            const Nanoseconds now = MonotonicNow();
-            restPointer(w, now);
-            w.messages.advance(now);
-        }
-        // The deadlines are the pacer's; the sleep may end a little after one.
-        timer.sleepUntil(w.ticks.deadline());
-        Nanoseconds now = MonotonicNow();
-        if (!w.ticks.due(now))
-            continue;
-        try {
-            ArmTick(w.effect, w.scene, canvas);
-        } catch (const FatalError& e) {
-            return fatal(w, e);
-        }
-        now = MonotonicNow();
-        w.ticks.advance(now);
-        w.stats.ticked();
-        if (w.mode == Mode::Preview && w.resends.due(now)) {
-            w.presentation->markAllChanged();
-            w.resends.advance(now);
-        }
-        // The hand-over of a frame is a swap of two lists; when the frame
-        // before is still being painted, the next tick tries again.
-        if (w.frames.due(now) && w.presentation->present())
-            w.frames.advance(now);
-        if (w.statsWanted) {
-            w.stats.presented(w.presentation->takeTally());
-            w.stats.report(now, w.scene.Phase, static_cast<long>(w.presentation->width()) * w.presentation->height());
-        }
-    }
+    auto sender = std::make_unique<GdiSender>(w.hwnd);
+    const PixelSize size = sender->surfaceSize();
+    w.presentation = std::make_unique<Presentation>(std::move(sender), size.width, size.height);
+    w.timer = &timer;
+    w.resends = Pacer(PreviewResendPeriod, MonotonicNow());
+    w.cycle = std::make_unique<EventCycle>(w.effect, *w.presentation, w);
+    const int status = w.cycle->run();
+    w.cycle.reset();
+    w.timer = nullptr;
+    return status;
 }
 
 // One window: the program's, a screensaver's on its area of the screen as

@@ -1,8 +1,10 @@
 // The page's tick tempo: batches of the ticks that fell due, on absolute
-// deadlines, with the missed ones past the bound dropped.
+// deadlines, with the missed ones past the bound dropped (the event cycle's
+// Pacer at the page's animation frames, on the page's clock).
 
 #include <gtest/gtest.h>
 
+#include "frame/core/event_cycle.h"
 #include "frame/web/tempo.h"
 
 namespace arms {
@@ -23,10 +25,10 @@ class TempoTest : public testing::TestWithParam<TempoCase> {};
 TEST_P(TempoTest, RunsWhatFellDue)
 {
     const double start = 123456.25;
-    TickTempo tempo(start);
+    Pacer tempo(TickPeriod, PageNanoseconds(start));
     for (const Frame& f : GetParam().frames) {
-        EXPECT_EQ(tempo.due(start + f.at), f.wanted) << "at " << f.at << " ms";
-        EXPECT_GT(tempo.deadline(), start + f.at) << "at " << f.at << " ms";
+        EXPECT_EQ(tempo.takeDue(PageNanoseconds(start + f.at), MaxTicksAtOnce), f.wanted) << "at " << f.at << " ms";
+        EXPECT_GT(tempo.deadline(), PageNanoseconds(start + f.at)) << "at " << f.at << " ms";
     }
 }
 
