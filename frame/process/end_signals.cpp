@@ -17,11 +17,10 @@ constexpr unsigned EndingSeconds = 2;
 
 volatile std::sig_atomic_t endSignal = 0;
 
-extern "C" void endNow(int)
+// The signal's default action, then the status a shell would give a signal
+// the process cannot die of. Only calls a signal handler may make.
+[[noreturn]] void dieBy(int signal)
 {
-    // Only what a handler may call: the signal's default action, then the
-    // status a shell would give it.
-    const int signal = endSignal;
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -33,6 +32,8 @@ extern "C" void endNow(int)
     raise(signal);
     _exit(128 + signal);
 }
+
+extern "C" void endNow(int) { dieBy(endSignal); }
 
 extern "C" void requestEnd(int signal)
 {
@@ -70,16 +71,7 @@ int RequestedEndSignal() { return endSignal; }
 void EndBySignal(int signal)
 {
     std::fflush(nullptr);
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(signal);
-    _exit(128 + signal); // a signal the process cannot die of: its shell's status for it
+    dieBy(signal);
 }
 
 void EndSignalsFail() { handleEndSignals(failNow); }
