@@ -159,7 +159,8 @@ end_while_writing() {
   grep -v '% (' "$dir/err" | grep -q . && fail "$what: said: $(cat "$dir/err")"
 }
 end_while_writing TERM 143 "render, SIGTERM" render plessing --size 6144x6144 --ticks 1 --out "$dir/s.png"
-end_while_writing HUP 129 "gallery, SIGHUP" gallery --out "$dir/sg" --size 4096x4096
+end_while_writing HUP 129 "gallery, SIGHUP" gallery --out "$dir/sg/sub" --size 4096x4096
+[ ! -e "$dir/sg" ] || fail "gallery, SIGHUP: left the folders it made: $(find "$dir/sg")"
 end_while_writing TERM 143 "y4m clip, SIGTERM" record yelvin --size 64x48 --seconds 600 --out "$dir/s.y4m"
 [ ! -e "$dir/s.png" ] && [ ! -e "$dir/s.y4m" ] || fail "a run ended by a signal left its output"
 

@@ -42,7 +42,7 @@ done
 
 # A closed standard output is one line and a failure for what would print on
 # it; with every stream closed, only the status tells.
-for what in "list" "help" "--version" "trace yelvin --size 8x8"; do
+for what in "list" "help" "--version" "trace yelvin --size 8x8" "bench yelvin --size 8x8 --ticks 2"; do
   # shellcheck disable=SC2086 # the command is words
   "$arms" $what >&- 2>"$dir/err"
   rc=$?

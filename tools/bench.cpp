@@ -30,6 +30,7 @@
 
 #include "canvas/tracked_canvas.h"
 #include "tools/animation.h"
+#include "tools/standard_output.h"
 #ifndef __EMSCRIPTEN__
 #include "bench/cairo_canvas.h"
 #endif
@@ -267,11 +268,15 @@ int Bench(const Effect& effect, const Options& options)
     const Painted painted = counting.painted().since(paintedBefore);
     const double limit = static_cast<double>(formulaNanos(skipped, ticks)) / ticks +
                          changed * memsetNanosPerPixel() / ticks;
-    std::printf("effect=%s size=%dx%d raster=%s ticks=%ld wall_ns_per_tick=%.0f cpu_ns_per_tick=%.0f frames=%ld "
-                "pixels_written=%lld pixels_changed=%lld limit_ns_per_tick=%.0f shapes_painted=%lld rows_painted=%lld\n",
-                effect.name, size.width, size.height, raster.c_str(), ticks,
-                static_cast<double>(spent.wall) / ticks, static_cast<double>(spent.cpu) / ticks, frames, written,
-                changed, limit, painted.shapes, painted.rows);
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "effect=%s size=%dx%d raster=%s ticks=%ld wall_ns_per_tick=%.0f cpu_ns_per_tick=%.0f frames=%ld "
+                  "pixels_written=%lld pixels_changed=%lld limit_ns_per_tick=%.0f shapes_painted=%lld "
+                  "rows_painted=%lld\n",
+                  effect.name, size.width, size.height, raster.c_str(), ticks,
+                  static_cast<double>(spent.wall) / ticks, static_cast<double>(spent.cpu) / ticks, frames, written,
+                  changed, limit, painted.shapes, painted.rows);
+    PutOut(line);
     return 0;
 }
 

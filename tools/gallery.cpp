@@ -10,6 +10,7 @@
 #include "tools/animation.h"
 #include "tools/gallery_sheet.h"
 #include "tools/png_writer.h"
+#include "tools/signal_cleanup.h"
 #include "tools/standard_output.h"
 
 namespace arms {
@@ -90,6 +91,15 @@ int Gallery(const Options& options)
         options.size(); // a bad size is refused before any folder is made
 
     const std::vector<std::filesystem::path> made = missingFolders(dir);
+    // The folders are watched before they are made, so that a signal that
+    // ends the tool on the way takes them away too (signal_cleanup.h).
+    std::vector<int> watches;
+    for (const std::filesystem::path& folder : made)
+        watches.push_back(WatchFolder(folder.c_str()));
+    const auto forget = [&] {
+        for (int watch : watches)
+            ForgetFolder(watch);
+    };
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     try {
@@ -101,8 +111,10 @@ int Gallery(const Options& options)
         // holds pictures by now keeps them.
         for (const std::filesystem::path& folder : made)
             std::filesystem::remove(folder, error);
+        forget();
         throw;
     }
+    forget();
     return 0;
 }
 

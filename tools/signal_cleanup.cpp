@@ -32,6 +32,9 @@ struct ChildSlot {
 };
 
 FileSlot files[Slots];
+// Slots for the folders a gallery makes on the way to its own.
+constexpr int FolderSlots = 16;
+FileSlot folders[FolderSlots];
 ChildSlot children[Slots];
 
 static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the slots");
@@ -50,15 +53,19 @@ void endBySignal(int signal)
     for (FileSlot& file : files)
         if (file.state.load() == Watched)
             unlink(file.path);
+    for (FileSlot& folder : folders)
+        if (folder.state.load() == Watched)
+            rmdir(folder.path); // only where left empty
+
     errno = saved;
     // The handler was installed to run once: the signal, raised again as it
     // returns, ends the tool with its default action.
     raise(signal);
 }
 
-template <typename Slot> Slot* claim(Slot (&slots)[Slots], int& index)
+template <typename Slot, int Count> Slot* claim(Slot (&slots)[Count], int& index)
 {
-    for (index = 0; index < Slots; ++index) {
+    for (index = 0; index < Count; ++index) {
         int expected = Free;
         if (slots[index].state.compare_exchange_strong(expected, Taken))
             return &slots[index];
@@ -99,12 +106,12 @@ CleanupSignalsHeld::CleanupSignalsHeld()
 
 CleanupSignalsHeld::~CleanupSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
-int WatchFile(const char* path)
+template <int Count> int watchPath(FileSlot (&slots)[Count], const char* path)
 {
     if (std::strlen(path) >= PATH_MAX)
         return -1;
     int index = -1;
-    FileSlot* slot = claim(files, index);
+    FileSlot* slot = claim(slots, index);
     if (slot) {
         std::strcpy(slot->path, path);
         slot->state.store(Watched);
@@ -112,10 +119,20 @@ int WatchFile(const char* path)
     return index;
 }
 
+int WatchFile(const char* path) { return watchPath(files, path); }
+
 void ForgetFile(int watch)
 {
     if (watch >= 0)
         files[watch].state.store(Free);
+}
+
+int WatchFolder(const char* path) { return watchPath(folders, path); }
+
+void ForgetFolder(int watch)
+{
+    if (watch >= 0)
+        folders[watch].state.store(Free);
 }
 
 int WatchChild(pid_t pid)

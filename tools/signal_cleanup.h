@@ -36,6 +36,11 @@ private:
 int WatchFile(const char* path);
 void ForgetFile(int watch);
 
+// A folder the tool made, to remove after the files if it is empty by then.
+// Folders are removed in the order they were watched: the deepest first.
+int WatchFolder(const char* path);
+void ForgetFolder(int watch);
+
 // A child to kill (and wait for) before the files are removed.
 int WatchChild(pid_t pid);
 void ForgetChild(int watch);
