@@ -78,6 +78,7 @@ public:
     virtual void ticked(Nanoseconds now) { (void)now; }
     // Hides the resting pointer; false when it is not the program's to hide now.
     virtual bool hidePointer() = 0;
+    // Shows the pointer again: the mouse moved.
     virtual void showPointer() = 0;
     // Shows the user a fatal error's message, which is already on stderr.
     virtual void showFatal(const std::string& message) = 0;

@@ -148,8 +148,11 @@ public:
             // slow to: beside SDL's reading there, each queue's events land
             // in their queue whichever thread reads. The read is never held
             // prepared while waiting, which would hold up SDL's.
+            // A broken connection dispatches nothing and the queue stays
+            // full: no wait then, the event thread ends the program.
             while (wl_display_prepare_read_queue(display_, own_.queue) != 0)
-                dispatch();
+                if (!dispatch())
+                    return;
             pollfd connection{wl_display_get_fd(display_), POLLIN, 0};
             if (poll(&connection, 1, 0) > 0) {
                 if (wl_display_read_events(display_) < 0)
@@ -193,7 +196,8 @@ private:
         return {.pixels = changed.area()};
     }
 
-    void dispatch() { wl_display_dispatch_queue_pending(display_, own_.queue); }
+    // The events of the sender's queue handled; false once the connection is broken.
+    bool dispatch() { return wl_display_dispatch_queue_pending(display_, own_.queue) >= 0; }
 
     // Buffers of that size, black; null (and the failure kept for the event
     // thread) when the memory cannot be had.
