@@ -102,6 +102,24 @@ void endWithOwner()
         _exit(1);
 }
 
+// The screen a display name such as ":1.1" or "host:0.2" names, 0 when none.
+int XScreenNumber(std::string_view display)
+{
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string_view::npos)
+        return 0;
+    const std::size_t dot = display.find('.', colon);
+    if (dot == std::string_view::npos)
+        return 0;
+    int screen = 0;
+    for (const char c : display.substr(dot + 1)) {
+        if (c < '0' || c > '9' || screen > 9999)
+            return 0;
+        screen = screen * 10 + (c - '0');
+    }
+    return screen;
+}
+
 } // namespace
 
 bool OnWayland()
@@ -146,6 +164,11 @@ DisplaySession::DisplaySession(const std::string& deliverable, const StderrHold&
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // An animation in a window, not a game: the screen saver still works.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // SDL lists the outputs of every X screen as displays, all of them from
+    // 0,0, and places a window by its position: always on screen 0. Without
+    // RandR it has one display, the default screen, which DISPLAY may name.
+    if (const char* x = environment("DISPLAY"); x && XScreenNumber(x) != 0)
+        SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
 
     // From the first request on: the X server can go at any moment of the
     // start, and Xlib's own message is several lines.

@@ -10,6 +10,7 @@ window_e2e.py --list prints each case and what it runs against, one a line,
 for CMake to make a test of each.
 """
 
+import copy
 import os
 import select
 import shutil
@@ -1044,6 +1045,23 @@ def case_root(processes, path):
     check_quiet_end(program, "-root on a virtual root: SIGINT", signal.SIGINT)
 
 
+def case_screen(processes, path):
+    """DISPLAY naming the second screen of a server: the window covers that screen, not the first."""
+    x = XServer(processes, ("Xvfb", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-screen", "1", "800x600x24"))
+    second = copy.copy(x)
+    second.env = dict(x.env, DISPLAY=x.display + ".1")
+    program = Program(processes, path, second.env)
+    window = wait_shown(second, program)
+    check(geometry(second, window) == (0, 0, 800, 600), f"not covering screen 1: {geometry(second, window)}")
+    on_first = x.run("xdotool", "search", "--screen", "0", "--onlyvisible", "--name", "^Form1$", check_status=False)
+    check(not on_first.split(), "a window on screen 0 too")
+    poll("the figure drawn on screen 1", lambda: Shot(second, window).lit(380, 280, 420, 320) > 0)
+    # The pointer starts on screen 0: the clicks are made on screen 1.
+    x.run("xdotool", "mousemove", "--screen", "1", "200", "150", "click", "--repeat", "2", "--delay", "80", "1")
+    status, took = program.wait_exit()
+    check(status == 0, f"double-click on screen 1: exit status {status}, stderr: {program.stderr()}")
+
+
 # Every case and what CMake runs it against (a test e2e_PROGRAM_CASE each):
 # every effect's program, yelvin's, or arms_probe, whose effect misbehaves
 # on purpose.
@@ -1085,6 +1103,7 @@ CASES = {
     "host_refusals": (case_host_refusals, "yelvin"),
     "window_id": (case_window_id, "yelvin"),
     "root": (case_root, "yelvin"),
+    "screen": (case_screen, "yelvin"),
 }
 
 TOOLS = ["Xvfb", "xdotool", "xprop", "xwininfo", "xdpyinfo", "xwd", "convert", "openbox", "xclock", "xrandr"]
