@@ -338,9 +338,11 @@ def case_monitors(processes, scratch, path):
             return Shot(x).lit(left + width // 2 - 100, top + height // 2 - 100, left + width // 2 + 100,
                                top + height // 2 + 100)
 
+        # Each monitor's window starts its animation on a thread of its own: on a busy machine one may
+        # show its first frame seconds after the other.
         for area in areas:
             poll(f"the animation about the centre of the monitor at {area[0]},{area[1]} ({what})",
-                 lambda: painted(area) > 500)
+                 lambda: painted(area) > 500, timeout=HANG * 2)
         shot = Shot(x)
         for (left, top, width, height) in areas:
             corner = shot.lit(left, top, left + 16, top + 16)
