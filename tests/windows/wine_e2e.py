@@ -53,8 +53,16 @@ class Wine:
         # Wine's own processes start with the prefix's first program and
         # outlive it for seconds: they must not hold a tested program's
         # stderr, nor add their start-up to its time.
-        subprocess.run([os.environ["ARMS_WINE_RUN"], "cmd", "/c", "exit"], env=self.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=HANG * 4, check=True)
+        # On a busy machine that first start has been seen to fail once (status 90) where the next
+        # one in the same prefix succeeds: one more try, said in the log.
+        for attempt in (1, 2):
+            started = subprocess.run([os.environ["ARMS_WINE_RUN"], "cmd", "/c", "exit"], env=self.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                     text=True, timeout=HANG * 4)
+            if started.returncode == 0:
+                break
+            log(f"the prefix's first program ended with status {started.returncode}: {started.stderr.strip()}")
+            check(attempt == 1, "Wine would not start in the prefix")
 
     def start(self, path, *args, stats=False):
         env = dict(self.env, ARMS_STATS="1") if stats else self.env
