@@ -22,6 +22,12 @@ fi
 export WINEPREFIX=$trace_prefix
 wineserver -k 2>/dev/null || true
 wineserver -w
+# Its registry its own, not links to the template's: Wine may rewrite a hive
+# in place, and the other tests copy the template's while this server runs.
+for hive in system.reg user.reg userdef.reg; do
+  cp "$trace_prefix/$hive" "$trace_prefix/$hive.own"
+  mv "$trace_prefix/$hive.own" "$trace_prefix/$hive"
+done
 wineserver -p >/dev/null 2>&1 </dev/null
 "$wine_run" cmd /c exit >/dev/null 2>&1 </dev/null
 echo "Wine prefixes ready: $2, $trace_prefix (its server kept running)"
