@@ -98,15 +98,22 @@ template <class Fill>
     return false;
 }
 
+// The bits of word w that lie within bits first .. last.
+Word maskWithin(int w, int first, int last)
+{
+    Word mask = ~Word{0};
+    if (w == first >> WordShift)
+        mask &= ~Word{0} << (first & (WordBits - 1));
+    if (w == last >> WordShift)
+        mask &= ~Word{0} >> (WordBits - 1 - (last & (WordBits - 1)));
+    return mask;
+}
+
 // Whether bits first .. last of the words are all set.
 bool allSet(const Word* bits, int first, int last)
 {
     for (int w = first >> WordShift; w <= last >> WordShift; ++w) {
-        Word mask = ~Word{0};
-        if (w == first >> WordShift)
-            mask &= ~Word{0} << (first & (WordBits - 1));
-        if (w == last >> WordShift)
-            mask &= ~Word{0} >> (WordBits - 1 - (last & (WordBits - 1)));
+        const Word mask = maskWithin(w, first, last);
         if ((bits[w] & mask) != mask)
             return false;
     }
@@ -116,14 +123,8 @@ bool allSet(const Word* bits, int first, int last)
 // Sets bits first .. last of the words.
 void setBits(Word* bits, int first, int last)
 {
-    for (int w = first >> WordShift; w <= last >> WordShift; ++w) {
-        Word mask = ~Word{0};
-        if (w == first >> WordShift)
-            mask &= ~Word{0} << (first & (WordBits - 1));
-        if (w == last >> WordShift)
-            mask &= ~Word{0} >> (WordBits - 1 - (last & (WordBits - 1)));
-        bits[w] |= mask;
-    }
+    for (int w = first >> WordShift; w <= last >> WordShift; ++w)
+        bits[w] |= maskWithin(w, first, last);
 }
 
 // Calls visit(band, k) for each cell whose bit is set, band by band, and
