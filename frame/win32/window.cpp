@@ -46,6 +46,11 @@ enum class Mode {
 // child of its own, which Wine would not show; that window may paint over
 // it now and then, so the whole picture is sent again this often.
 constexpr Nanoseconds PreviewResendPeriod = NanosecondsPerSecond;
+// Wine tells of a new screen size by resizing a window that covered the old
+// one, not by WM_DISPLAYCHANGE, and when busy it has been seen to leave the
+// window at the old size for good; so Form1 also compares itself with its
+// monitor this often.
+constexpr Nanoseconds MonitorCheckPeriod = NanosecondsPerSecond / 2;
 
 std::wstring wide(const std::string& s)
 {
@@ -140,6 +145,7 @@ struct FormWindow final : FrameHost {
     std::unique_ptr<EventCycle> cycle; // while it runs
     const TickTimer* timer = nullptr; // while the cycle runs
     Pacer resends{PreviewResendPeriod, 0};
+    Pacer monitorChecks{MonitorCheckPeriod, 0};
     std::optional<RECT> area; // a screensaver's part of the screen
     ScreenSaverGroup* group = nullptr; // a screensaver's windows on every monitor
     std::optional<POINT> pointerAt; // where the mouse was last seen over the window
@@ -274,6 +280,16 @@ void coverMonitor(HWND hwnd, HMONITOR monitor)
     SetWindowPos(hwnd, nullptr, m.left, m.top, m.right - m.left, m.bottom - m.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Form1 over the whole of the monitor it is on, moved only when it is not.
+void followMonitor(HWND hwnd)
+{
+    HMONITOR monitor = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
+    const RECT m = monitorArea(monitor);
+    RECT r{};
+    if (GetWindowRect(hwnd, &r) && !EqualRect(&r, &m))
+        coverMonitor(hwnd, monitor);
+}
+
 LRESULT CALLBACK formProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
@@ -324,7 +340,7 @@ LRESULT CALLBACK formProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         // The monitor changed its size: Form1 covers it again, and WM_SIZE
         // takes the picture along.
         if (w->mode != Mode::Preview)
-            coverMonitor(hwnd, MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST));
+            followMonitor(hwnd);
         return 0;
     case WM_SIZE:
         // The scene keeps the size it read at activation; only the picture follows.
@@ -425,6 +441,10 @@ bool FormWindow::handleEvents()
 
 void FormWindow::ticked(Nanoseconds now)
 {
+    if (mode == Mode::Program && monitorChecks.due(now)) {
+        followMonitor(hwnd);
+        monitorChecks.advance(now);
+    }
     if (mode == Mode::Preview && resends.due(now)) {
         presentation->markAllChanged();
         resends.advance(now);
@@ -457,6 +477,7 @@ int runForm(FormWindow& w)
     w.presentation = std::make_unique<Presentation>(std::move(sender), size.width, size.height);
     w.timer = &timer;
     w.resends = Pacer(PreviewResendPeriod, MonotonicNow());
+    w.monitorChecks = Pacer(MonitorCheckPeriod, MonotonicNow());
     w.cycle = std::make_unique<EventCycle>(w.effect, *w.presentation, w);
     const int status = w.cycle->run();
     w.cycle.reset();
