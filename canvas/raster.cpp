@@ -28,18 +28,19 @@ struct Box {
 Box reachOf(const Raster& raster, double radius)
 {
     const double margin = ReachOfRadius(radius);
-    return {-margin, -margin, raster.width() - 1.0 + margin, raster.height() - 1.0 + margin};
+    return {-margin, -margin, raster.width() - 1.0 + margin, raster.surfaceHeight() - 1.0 + margin};
 }
 
-// Rows py with top <= py < bottom that lie on the raster, as [first, end).
+// Surface rows py with top <= py < bottom that the raster holds, as [first, end).
 struct Rows {
     int first, end;
 };
 
-Rows rowsBetween(double top, double bottom, int height)
+Rows rowsBetween(double top, double bottom, const Raster& raster)
 {
-    const double first = std::max(FirstCentreFrom(top), 0.0);
-    const double end = std::min(FirstCentreFrom(bottom), static_cast<double>(height));
+    const double first = std::max(FirstCentreFrom(top), static_cast<double>(raster.bandTop()));
+    const double end =
+        std::min(FirstCentreFrom(bottom), static_cast<double>(raster.bandTop()) + raster.height());
     if (!(first < end))
         return {0, 0};
     return {static_cast<int>(first), static_cast<int>(end)};
@@ -78,8 +79,8 @@ private:
 void paintPixel(Raster& raster, double x, double y, RunGatherer& runs)
 {
     const int column = PixelHoldingWithin(x, raster.width());
-    const int row = PixelHoldingWithin(y, raster.height());
-    if (column >= 0 && row >= 0)
+    const int row = PixelHoldingWithin(y, raster.surfaceHeight());
+    if (column >= 0 && raster.holdsRow(row))
         runs.add(row, column, column + 1);
 }
 
@@ -171,7 +172,7 @@ void paintChunk(Raster& raster, ChunkChords& chords, Pixel colour)
 
 void paintDisc(Raster& raster, double cx, double cy, double radius, Pixel colour)
 {
-    const Rows rows = rowsBetween(cy - radius, cy + radius, raster.height());
+    const Rows rows = rowsBetween(cy - radius, cy + radius, raster);
     ChunkChords chords;
     for (int y = rows.first; y < rows.end; y += ChunkRows) {
         chords.start(y, std::min(ChunkRows, rows.end - y));
@@ -288,7 +289,7 @@ void paintCapsule(Raster& raster, const Segment& s, double radius, Pixel colour)
     const double upperY = firstIsUpper ? s.y1 : s.y2;
     const double lowerX = firstIsUpper ? s.x2 : s.x1;
     const double lowerY = firstIsUpper ? s.y2 : s.y1;
-    const Rows rows = rowsBetween(upperY - radius, lowerY + radius, raster.height());
+    const Rows rows = rowsBetween(upperY - radius, lowerY + radius, raster);
     if (rows.first >= rows.end)
         return;
     // Rows up to upperY + reach take the upper disc, rows from lowerY -
@@ -324,10 +325,14 @@ void paintThinLine(Raster& raster, const Segment& s, bool alongX, Pixel colour)
     const double b2 = alongX ? (forward ? s.y2 : s.y1) : (forward ? s.x2 : s.x1);
     // A cut that leaves no extent along the major axis leaves only the ends.
     const double slope = a2 > a1 ? (b2 - b1) / (a2 - a1) : 0.0;
-    const int majorSize = alongX ? raster.width() : raster.height();
-    const int minorSize = alongX ? raster.height() : raster.width();
-    const double first = std::max(PixelHolding(a1), 0.0);
-    const double last = std::min(PixelHolding(a2), majorSize - 1.0);
+    // Each step is worked out on its own: a band of the surface's rows
+    // takes the steps of its rows alone, or drops the rows it does not hold.
+    const int majorSize = alongX ? raster.width() : raster.surfaceHeight();
+    const int minorSize = alongX ? raster.surfaceHeight() : raster.width();
+    const double majorFirst = alongX ? 0.0 : raster.bandTop();
+    const double majorEnd = alongX ? majorSize : static_cast<double>(raster.bandTop()) + raster.height();
+    const double first = std::max(PixelHolding(a1), majorFirst);
+    const double last = std::min(PixelHolding(a2), majorEnd - 1.0);
     RunGatherer runs(raster, colour);
     if (first <= last) {
         // Along x the chain's pixels in one row are neighbours: one run
@@ -341,10 +346,14 @@ void paintThinLine(Raster& raster, const Segment& s, bool alongX, Pixel colour)
             if (!alongX) {
                 if (minor >= 0)
                     runs.add(a, minor, minor + 1);
-            } else if (minor != runRow) {
+                continue;
+            }
+            // A row outside the band is off the raster.
+            const int row = raster.holdsRow(minor) ? minor : -1;
+            if (row != runRow) {
                 if (runRow >= 0)
                     runs.add(runRow, runFrom, a);
-                runRow = minor;
+                runRow = row;
                 runFrom = a;
             }
         }
@@ -455,15 +464,25 @@ bool anyNaN(double a, double b, double c, double d)
 
 } // namespace
 
-Raster::Raster(int width, int height, PixelMemory* memory) : width_(width), height_(height), memory_(memory)
+Raster::Raster(int width, int height, PixelMemory* memory)
+    : width_(width), height_(height), surfaceHeight_(height), memory_(memory)
 {
     if (width < 0 || height < 0)
         throw std::invalid_argument("raster size must not be negative");
     pixels_ = obtain(heap_);
 }
 
+Raster::Raster(int width, const RowBand& band)
+    : width_(width), height_(band.rows), top_(band.top), surfaceHeight_(band.surfaceHeight), memory_(nullptr)
+{
+    if (width < 0 || band.rows < 0 || band.top < 0 || band.top + band.rows > band.surfaceHeight)
+        throw std::invalid_argument("a raster's band must lie within its surface");
+    pixels_ = obtain(heap_);
+}
+
 Raster::Raster(const Raster& other)
-    : width_(other.width_), height_(other.height_), memory_(nullptr),
+    : width_(other.width_), height_(other.height_), top_(other.top_), surfaceHeight_(other.surfaceHeight_),
+      memory_(nullptr),
       heap_(other.pixels_, other.pixels_ + other.count()), pixels_(heap_.data()), written_(other.written_),
       behind_(other.behind_)
 {
@@ -484,6 +503,8 @@ Raster& Raster::operator=(const Raster& other)
     }
     width_ = other.width_;
     height_ = other.height_;
+    top_ = other.top_;
+    surfaceHeight_ = other.surfaceHeight_;
     std::copy_n(other.pixels_, count(), pixels_);
     written_ = other.written_;
     behind_ = other.behind_;
@@ -533,9 +554,21 @@ void Raster::paintRuns(const RunList& runs, Pixel colour)
 {
 #ifndef NDEBUG
     for (int k = 0; k < runs.count; ++k)
-        assert(runs.row[k] >= 0 && runs.row[k] < height_ &&
-               (runs.from[k] >= runs.to[k] || (runs.from[k] >= 0 && runs.to[k] <= width_)));
+        assert(holdsRow(runs.row[k]) && (runs.from[k] >= runs.to[k] || (runs.from[k] >= 0 && runs.to[k] <= width_)));
 #endif
+    if (top_ == 0) {
+        store(runs, colour);
+        return;
+    }
+    RunList inBand = runs;
+    for (int k = 0; k < inBand.count; ++k)
+        inBand.row[k] -= top_;
+    store(inBand, colour);
+}
+
+// Runs whose rows count from the band's first.
+void Raster::store(const RunList& runs, Pixel colour)
+{
     if (behind_)
         written_ += behind_->paintRuns(pixels_, width_, runs, colour);
     else
@@ -552,6 +585,8 @@ void Raster::resize(int width, int height)
     const int oldWidth = width_;
     width_ = width;
     height_ = height;
+    top_ = 0;
+    surfaceHeight_ = height;
     std::vector<Pixel> heap;
     Pixel* resized = obtain(heap);
     for (int y = 0; y < keptHeight; ++y)

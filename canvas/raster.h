@@ -20,6 +20,13 @@
 // Everything is clipped to the raster before any per-pixel work, so a shape
 // costs only its visible part; coordinates that are NaN paint nothing, and
 // infinite or huge ones never write outside the raster.
+//
+// A raster may hold a band of a surface's rows rather than all of them, so
+// that several threads can paint one picture, a band each: shapes are placed
+// and clipped on the whole surface, exactly as on a raster of all its rows,
+// and only the band's rows are worked out and written, so each pixel of the
+// band is the surface's pixel to the bit. Coordinates are never moved to
+// the band: rows are counted on the surface until a run is stored.
 
 #include <cmath>
 #include <cstddef>
@@ -63,6 +70,13 @@ inline double ReachOfRadius(double radius) { return radius + 1.0; }
 using Pixel = std::uint32_t;
 class Coverage;
 
+// Rows top .. top + rows - 1 of a surface surfaceHeight rows tall.
+struct RowBand {
+    int top = 0;
+    int rows = 0;
+    int surfaceHeight = 0;
+};
+
 // The loops over rows and pixels that drawing spends its time in are built
 // twice, for AVX2 and for any x86-64; the one the machine can run is chosen
 // when the program is loaded. Both give the same results to the bit: the
@@ -97,8 +111,8 @@ inline void FillPixels(Pixel* p, std::ptrdiff_t n, Pixel colour)
 }
 
 // Runs of pixels for the raster to paint, a list at a time: run k is row
-// row[k], columns from[k] .. to[k] - 1, on the raster; a run with from[k] >=
-// to[k] is empty.
+// row[k] of the surface, columns from[k] .. to[k] - 1, on the raster; a run
+// with from[k] >= to[k] is empty.
 struct RunList {
     static constexpr int Capacity = 32;
     int count = 0;
@@ -137,6 +151,10 @@ public:
     // The pixels in the memory given, or on the heap. A copy is always on
     // the heap.
     Raster(int width, int height, PixelMemory* memory = nullptr);
+    // The band's rows of a surface width pixels across, on the heap; row(y)
+    // and at() count from the band's first row, shapes are placed on the
+    // surface.
+    Raster(int width, const RowBand& band);
     Raster(const Raster& other);
     Raster& operator=(const Raster& other);
     ~Raster();
@@ -147,12 +165,19 @@ public:
     const Pixel* row(int y) const { return pixels_ + static_cast<std::size_t>(y) * width_; }
     const Pixel* pixels() const { return pixels_; }
     Pixel at(int x, int y) const { return row(y)[x]; }
+    // The band of the surface held: the first surface row held, and the
+    // surface's height (height() for a raster of the whole surface).
+    int bandTop() const { return top_; }
+    int surfaceHeight() const { return surfaceHeight_; }
+    // Whether surface row y is one the raster holds.
+    bool holdsRow(int y) const { return y >= top_ && y < top_ + height_; }
 
     void fill(Pixel colour);
     void dot(double x, double y, int width, Pixel colour);
     void line(double x1, double y1, double x2, double y2, int width, Pixel colour);
 
-    // Pixels from .. to - 1 of row y, which must lie on the raster.
+    // Pixels from .. to - 1 of row y, counted from the band's first, which
+    // must lie on the raster.
     void fillSpan(int y, int from, int to, Pixel colour);
 
     // Painting behind: while a coverage is set, dots and lines paint only
@@ -161,7 +186,8 @@ public:
     void paintBehind(Coverage* coverage) { behind_ = coverage; }
     void paintRuns(const RunList& runs, Pixel colour);
 
-    // New size; what overlaps the old picture is kept, the rest is black.
+    // New size, of the whole surface; what overlaps the old picture is
+    // kept, the rest is black.
     void resize(int width, int height);
 
     // Pixel stores so far, one for each pixel a fill or a span wrote: what
@@ -175,9 +201,12 @@ private:
     // Zeroed pixels for the present size, in place of the ones before.
     Pixel* obtain(std::vector<Pixel>& heap) const;
     void let(Pixel* pixels);
+    void store(const RunList& runs, Pixel colour);
 
     int width_;
     int height_;
+    int top_ = 0;
+    int surfaceHeight_;
     PixelMemory* memory_;
     std::vector<Pixel> heap_;
     Pixel* pixels_;

@@ -71,7 +71,8 @@ int ceilInto(double v, int limit)
 }
 
 // A box, on the raster, that holds every pixel the raster may paint for the
-// operation: the reach of the pen around its points.
+// operation: the reach of the pen around its points, found on the surface
+// and cut to the rows the raster holds.
 // Empty for an operation wholly off the raster; the whole raster for NaN,
 // whose operation paints nothing but is left to the raster to say so.
 PixelBounds reachOnRaster(float x1, float y1, float x2, float y2, int width, const Raster& raster)
@@ -79,16 +80,23 @@ PixelBounds reachOnRaster(float x1, float y1, float x2, float y2, int width, con
     if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2))
         return {0, 0, raster.width(), raster.height()};
     const double margin = ReachOfRadius(width / 2.0);
+    const int top = raster.bandTop();
+    const int surface = raster.surfaceHeight();
     return {floorInto(std::min<double>(x1, x2) - margin, raster.width()),
-            floorInto(std::min<double>(y1, y2) - margin, raster.height()),
+            std::max(floorInto(std::min<double>(y1, y2) - margin, surface), top) - top,
             ceilInto(std::max<double>(x1, x2) + margin, raster.width()),
-            ceilInto(std::max<double>(y1, y2) + margin, raster.height())};
+            std::min(ceilInto(std::max<double>(y1, y2) + margin, surface), top + raster.height()) - top};
 }
 
 } // namespace
 
 WindowPicture::WindowPicture(int width, int height, PixelMemory* memory)
     : raster_(width, height, memory), coverage_(width, height), changed_(width, height)
+{
+}
+
+WindowPicture::WindowPicture(int width, const RowBand& band)
+    : raster_(width, band), coverage_(width, band.rows), changed_(width, band.rows)
 {
 }
 

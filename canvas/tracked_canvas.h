@@ -80,6 +80,10 @@ class WindowPicture {
 public:
     // memory: where the raster's pixels live (raster.h); null for the heap.
     WindowPicture(int width, int height, PixelMemory* memory = nullptr);
+    // A band of the surface's rows (raster.h), each pixel as the whole
+    // surface's picture has it; the tiles changed count from the band's
+    // first row.
+    WindowPicture(int width, const RowBand& band);
 
     const Raster& raster() const { return raster_; }
 
@@ -90,7 +94,7 @@ public:
     void markAllChanged() { changed_.addAll(); }
 
     // The raster follows a new surface size, keeping what overlaps; all of
-    // it counts as changed.
+    // it counts as changed. A band becomes the whole surface.
     void resize(int width, int height);
 
     // The tiles changed since the last call; the record starts afresh.
@@ -109,6 +113,8 @@ private:
 class TrackedCanvas : public HoldingCanvas {
 public:
     TrackedCanvas(int width, int height) : HoldingCanvas(width, height), picture_(width, height) {}
+    // Draws on a surface width x band.surfaceHeight and shows the band's rows.
+    TrackedCanvas(int width, const RowBand& band) : HoldingCanvas(width, band.surfaceHeight), picture_(width, band) {}
 
     // The picture as of the last takeChanged() or resize(); what was drawn
     // since is held back until the next.
@@ -123,7 +129,8 @@ public:
     // WindowPicture::shapesPainted.
     long long shapesPainted() const { return picture_.shapesPainted(); }
 
-    // The raster follows a new surface size, keeping what overlaps.
+    // The raster follows a new surface size, keeping what overlaps; a band
+    // becomes the whole surface.
     void resize(int width, int height);
 
 protected:

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
@@ -141,56 +142,70 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, EffectEquivalence, ::testing::ValuesIn(effec
 constexpr float Inf = std::numeric_limits<float>::infinity();
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
-// Random operations with coordinates on, near and far off the surface,
-// infinite and NaN, every kind of width, clears, retained drawing switched
-// on, resizes and presentations at random moments, and bursts longer than
-// the canvas holds.
-TEST(HostileEquivalence, RandomOperationsShowWhatPaintingEveryOneShows)
+// Feeds an operation to every canvas of a test.
+using Apply = std::function<void(const std::function<void(Canvas&)>&)>;
+
+// One random operation for a choice below 86 of 100: coordinates on, near
+// and far off a surface of some 64 x 48, `specials` among them one time in
+// eight, every kind of width, clears, retained drawing switched on, and
+// bursts longer than the canvas holds. False for a choice left to the caller.
+bool ApplyRandomOperation(std::mt19937& random, int choice, const std::vector<float>& specials, const Apply& apply)
 {
-    std::mt19937 random(8);
-    const float specials[] = {NaN, Inf, -Inf, 1e30f, -1e30f, 1e6f, -1e6f, -0.5f, 0.5f, 63.5f};
     const int widths[] = {1, 1, 2, 3, 4, 7, 12, 30, 90, 32767};
     const auto coordinate = [&]() -> float {
         if (random() % 8 == 0)
-            return specials[random() % std::size(specials)];
+            return specials[random() % specials.size()];
         return std::uniform_real_distribution<float>(-20.0f, 90.0f)(random);
     };
+    const Colour colour = static_cast<Colour>(random() & 0xffffff);
+    if (choice < 25) {
+        const float x = coordinate(), y = coordinate();
+        apply([&](Canvas& c) { c.DrawDot(x, y, colour); });
+    } else if (choice < 50) {
+        const float x = coordinate(), y = coordinate();
+        apply([&](Canvas& c) { c.DrawLineTo(x, y, colour); });
+    } else if (choice < 70) {
+        const float x1 = coordinate(), y1 = coordinate(), x2 = coordinate(), y2 = coordinate();
+        apply([&](Canvas& c) { c.DrawLineBetween(x1, y1, x2, y2, colour); });
+    } else if (choice < 80) {
+        const int width = widths[random() % std::size(widths)];
+        apply([&](Canvas& c) { c.SetPenWidth(width); });
+    } else if (choice < 83) {
+        apply([](Canvas& c) { c.ClearSurface(); });
+    } else if (choice < 85) {
+        apply([](Canvas& c) { c.SetRetainedDrawing(); });
+    } else if (choice < 86) {
+        // Far more operations than are held at once, all small.
+        const int count = static_cast<int>(TrackedCanvas::HeldCapacity) + 100 + static_cast<int>(random() % 3000);
+        const float x0 = coordinate();
+        apply([&](Canvas& c) {
+            c.SetPenWidth(3);
+            for (int i = 0; i < count; ++i)
+                c.DrawLineTo(std::fmod(x0 + i * 7.3f, 70.0f), static_cast<float>((i * 13) % 50), colour + i);
+        });
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Random operations, resizes and presentations at random moments.
+TEST(HostileEquivalence, RandomOperationsShowWhatPaintingEveryOneShows)
+{
+    std::mt19937 random(8);
+    const std::vector<float> specials = {NaN, Inf, -Inf, 1e30f, -1e30f, 1e6f, -1e6f, -0.5f, 0.5f, 63.5f};
     Twins twins(64, 48);
+    const Apply apply = [&](const std::function<void(Canvas&)>& operation) { twins.apply(operation); };
     for (int step = 0; step < 6000; ++step) {
-        const Colour colour = static_cast<Colour>(random() & 0xffffff);
         const int choice = static_cast<int>(random() % 100);
-        if (choice < 25) {
-            const float x = coordinate(), y = coordinate();
-            twins.apply([&](Canvas& c) { c.DrawDot(x, y, colour); });
-        } else if (choice < 50) {
-            const float x = coordinate(), y = coordinate();
-            twins.apply([&](Canvas& c) { c.DrawLineTo(x, y, colour); });
-        } else if (choice < 70) {
-            const float x1 = coordinate(), y1 = coordinate(), x2 = coordinate(), y2 = coordinate();
-            twins.apply([&](Canvas& c) { c.DrawLineBetween(x1, y1, x2, y2, colour); });
-        } else if (choice < 80) {
-            const int width = widths[random() % std::size(widths)];
-            twins.apply([&](Canvas& c) { c.SetPenWidth(width); });
-        } else if (choice < 83) {
-            twins.apply([](Canvas& c) { c.ClearSurface(); });
-        } else if (choice < 85) {
-            twins.apply([](Canvas& c) { c.SetRetainedDrawing(); });
-        } else if (choice < 86) {
-            // Far more operations than are held at once, all small.
-            const int count = static_cast<int>(TrackedCanvas::HeldCapacity) + 100 + static_cast<int>(random() % 3000);
-            const float x0 = coordinate();
-            twins.apply([&](Canvas& c) {
-                c.SetPenWidth(3);
-                for (int i = 0; i < count; ++i)
-                    c.DrawLineTo(std::fmod(x0 + i * 7.3f, 70.0f), static_cast<float>((i * 13) % 50), colour + i);
-            });
-        } else if (choice < 87) {
+        if (ApplyRandomOperation(random, choice, specials, apply))
+            continue;
+        if (choice < 87) {
             const int width = 1 + static_cast<int>(random() % 80);
             const int height = 1 + static_cast<int>(random() % 60);
             twins.resize(width, height);
-        } else {
-            if (!twins.present("step " + std::to_string(step)))
-                return;
+        } else if (!twins.present("step " + std::to_string(step))) {
+            return;
         }
     }
     twins.present("the end");
@@ -458,6 +473,108 @@ TEST(TrackedCanvas, AStrokeAcrossTheSurfaceSendsItsPathNotItsBox)
     // Erasing it again sends no more than drawing it did.
     const Damage cleared = expectChangesInside(canvas, [](Canvas& c) { c.ClearSurface(); });
     EXPECT_LE(cleared.area(), changed.area());
+}
+
+// ---- bands of the surface ----------------------------------------------------
+
+// A picture of the whole surface and pictures of bands of its rows, fed the
+// same operations, each band starting at a top given and ending where the
+// next starts.
+class Bands {
+public:
+    Bands(int width, int height, const std::vector<int>& tops) : whole(width, height)
+    {
+        for (std::size_t k = 0; k < tops.size(); ++k) {
+            const int end = k + 1 < tops.size() ? tops[k + 1] : height;
+            bands.push_back(std::make_unique<TrackedCanvas>(width, RowBand{tops[k], end - tops[k], height}));
+            shown.emplace_back(width, end - tops[k]);
+        }
+    }
+
+    void apply(const std::function<void(Canvas&)>& operation)
+    {
+        operation(whole);
+        for (auto& band : bands)
+            operation(*band);
+    }
+
+    // Presents every picture; false (with a failure naming `when`) if a band
+    // shows anything but its rows of the whole or left a change unreported.
+    bool present(const std::string& when)
+    {
+        whole.takeChanged();
+        const Raster& all = whole.picture();
+        for (std::size_t k = 0; k < bands.size(); ++k) {
+            const Damage changed = bands[k]->takeChanged();
+            const Raster& band = bands[k]->picture();
+            EXPECT_EQ(bands[k]->SurfaceHeight(), whole.SurfaceHeight());
+            const int top = band.bandTop();
+            for (int y = 0; y < band.height(); ++y)
+                for (int x = 0; x < band.width(); ++x) {
+                    if (band.at(x, y) != all.at(x, top + y)) {
+                        ADD_FAILURE() << when << ": pixel " << x << "," << top + y << " of the band from row " << top
+                                      << " is " << std::hex << band.at(x, y) << ", the whole surface's "
+                                      << all.at(x, top + y);
+                        return false;
+                    }
+                    if (band.at(x, y) != shown[k].at(x, y) && !changed.contains(x, y)) {
+                        ADD_FAILURE() << when << ": pixel " << x << "," << top + y << " changed outside the band's report";
+                        return false;
+                    }
+                }
+            shown[k] = band;
+        }
+        return true;
+    }
+
+    TrackedCanvas whole;
+    std::vector<std::unique_ptr<TrackedCanvas>> bands;
+    std::vector<Raster> shown;
+};
+
+TEST(BandsOfTheSurface, EachBandShowsItsRowsOfTheWholeForEveryEffect)
+{
+    for (const Effect* effect : effects::Catalogue())
+        for (const bool late : {false, true}) {
+            const std::string name = std::string(effect->name) + (late ? ", late" : ", early");
+            // Bands of uneven heights, one of a single row, tops off the
+            // coverage's cells.
+            Bands bands(480, 270, {0, 64, 67, 68, 131, 200});
+            EffectRun forWhole(*effect, bands.whole);
+            if (late)
+                forWhole.scene().Phase = 200000 * effect->phaseStep * effect->passes.value_or(1);
+            std::vector<EffectRun> forBands;
+            for (auto& band : bands.bands) {
+                forBands.push_back(forWhole);
+                forBands.back().drawOn(*band);
+            }
+            for (int frame = 1; frame <= 12; ++frame) {
+                for (long t = 0; t < TicksPerFrame; ++t) {
+                    forWhole.tick();
+                    for (EffectRun& run : forBands)
+                        run.tick();
+                }
+                if (!bands.present(name + ", frame " + std::to_string(frame)))
+                    return;
+            }
+        }
+}
+
+// Random operations, as HostileEquivalence has them, on bands that part the
+// surface at every kind of row, with coordinates on their edges.
+TEST(BandsOfTheSurface, RandomOperationsShowEachBandItsRowsOfTheWhole)
+{
+    std::mt19937 random(26);
+    const std::vector<float> specials = {NaN,   Inf,   -Inf,   1e30f, -1e30f, 1e6f, -1e6f,
+                                         -0.5f, 0.5f,  12.5f,  16.49f, 16.5f, 39.5f, 47.5f};
+    Bands bands(64, 48, {0, 5, 13, 16, 17, 40, 47});
+    const Apply apply = [&](const std::function<void(Canvas&)>& operation) { bands.apply(operation); };
+    for (int step = 0; step < 8000; ++step) {
+        const int choice = static_cast<int>(random() % 100);
+        if (!ApplyRandomOperation(random, choice, specials, apply) && !bands.present("step " + std::to_string(step)))
+            return;
+    }
+    bands.present("the end");
 }
 
 } // namespace
