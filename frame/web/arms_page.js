@@ -8,6 +8,12 @@
 // the page's own parts: the loading state, the controls of a program's
 // page, the note and play control of reduced motion.
 //
+// A program's page on a large screen paints its one view in bands of rows,
+// a worker each (BandedSide), where the machine has the cores: each worker
+// runs every tick and paints its rows, and the page shows a frame once
+// every band has painted the same tick. ?bands=N asks for N bands at any
+// size (for tests and measurements).
+//
 // The module is the SIMD build where the browser runs WebAssembly SIMD, the
 // plain one otherwise; both paint the same pixels. ?wasm=plain or
 // ?wasm=simd takes that one.
@@ -32,6 +38,14 @@
   // Two taps at most this far apart in time and space are a double tap.
   const DoubleTapMs = 500;
   const DoubleTapCssPixels = 40;
+  // Bands pay from this many pixels on, where one worker falls behind; a
+  // band is at least about BandPixels, and there are never more than
+  // MostBands or the machine's cores.
+  const BandedFromPixels = 1920 * 1200;
+  const BandPixels = 1 << 20;
+  const MostBands = 8;
+  // A band's rows are a multiple of the raster's cells of eight rows.
+  const BandRowGrain = 8;
 
   const arms = { state: "loading", build: null, threads: null, views: [], pause: null, resume: null };
   window.arms = arms;
@@ -99,8 +113,9 @@
       this.shown = false;
       this.stillDone = false;
       this.size = null;
-      // The size of the last activation.
+      // The size of the last activation, and how many bands paint it.
       this.activeSize = null;
+      this.bands = 1;
       this.settle = 0;
       this.observer = new ResizeObserver((entries) => this.measured(devicePixelSize(entries[0])));
       this.observe();
@@ -123,6 +138,7 @@
       this.canvas.replaceWith(fresh);
       this.canvas = fresh;
       this.started = false;
+      this.bandable = false;
       this.side = new PageSide(this);
       arms.threads = "page";
       this.observe();
@@ -135,6 +151,10 @@
       if (!this.started) {
         this.started = true;
         this.activeSize = size;
+        if (this.bandable && bandCount(size) > 1) {
+          this.side.worker.terminate();
+          this.side = new BandedSide(this);
+        }
         this.side.start(size, this.holding ? this.ticksWhenHeld : null);
         return;
       }
@@ -260,6 +280,243 @@
 
     hidden(hidden) {
       this.worker.postMessage({ hidden });
+    }
+  }
+
+  // How many bands a view of that size is painted in.
+  function bandCount(size) {
+    const asked = Number(params.get("bands"));
+    if (Number.isInteger(asked) && asked >= 1)
+      return Math.min(asked, MostBands, size.height);
+    const pixels = size.width * size.height;
+    if (pixels < BandedFromPixels)
+      return 1;
+    return Math.max(1, Math.min(MostBands, navigator.hardwareConcurrency || 1, Math.ceil(pixels / BandPixels)));
+  }
+
+  // The bands' rows, top to bottom: [{top, rows}].
+  function bandsOf(size, count) {
+    const step = Math.ceil(size.height / count / BandRowGrain) * BandRowGrain;
+    const bands = [];
+    for (let top = 0; top < size.height; top += step)
+      bands.push({ top, rows: Math.min(step, size.height - top) });
+    return bands;
+  }
+
+  // A program painted in bands, a worker each. The page keeps the tempo:
+  // at an animation frame, once every band has shown the last count of
+  // ticks, it asks them all for the ticks due by now (as the tempo of a
+  // view runs them: up to a number at once, the missed ones dropped) and
+  // draws their pictures onto the canvas when the last has answered, so
+  // that no frame shows two bands at different ticks.
+  class BandedSide {
+    constructor(program) {
+      this.program = program;
+      this.context = null;
+      this.workers = [];
+      this.activation = 0;
+      this.paused = false;
+      this.pauses = [];
+      this.frameDue = false;
+      this.statsSince = performance.now();
+      this.clearCounts();
+      this.frame = this.frame.bind(this);
+    }
+
+    clearCounts() {
+      this.ticksRun = 0;
+      this.framesShown = 0;
+      this.paintMs = 0;
+      this.putMs = 0;
+    }
+
+    start(size, ticks) {
+      this.context = this.program.canvas.getContext("2d", { alpha: false });
+      this.activate(size, ticks);
+      requestAnimationFrame(this.frame);
+    }
+
+    restart(size, ticks) {
+      this.activate(size, ticks);
+    }
+
+    // A new activation: new workers for the bands of the new size; the
+    // canvas shows the old picture until the new one is complete.
+    activate(size, ticks) {
+      for (const w of this.workers)
+        w.terminate();
+      const activation = ++this.activation;
+      this.size = size;
+      this.bands = bandsOf(size, bandCount(size));
+      this.program.bands = this.bands.length;
+      this.stillTicks = ticks;
+      this.stillShown = false;
+      this.ready = 0;
+      this.heardAny = false;
+      this.round = null;
+      this.sent = 0;
+      this.shownTicks = 0;
+      this.sized = false;
+      this.workers = this.bands.map((band, k) => {
+        const worker = new Worker("arms_worker.js");
+        worker.onmessage = (event) => {
+          if (activation === this.activation)
+            this.heard(k, event.data);
+        };
+        worker.onerror = (event) => {
+          event.preventDefault();
+          if (activation !== this.activation)
+            return;
+          if (this.heardAny) {
+            fail(`${this.program.name}: ${event.message}`);
+            return;
+          }
+          for (const w of this.workers)
+            w.terminate();
+          this.activation += 1;
+          this.program.fallBack(event.message || "its script did not run");
+        };
+        worker.postMessage({
+          band: {
+            module: moduleFile, effect: this.program.index, name: this.program.name,
+            width: size.width, height: size.height, top: band.top, rows: band.rows,
+          },
+        });
+        return worker;
+      });
+    }
+
+    heard(k, m) {
+      this.heardAny = true;
+      if (m.failed) {
+        fail(m.failed);
+      } else if (m.ready) {
+        this.mostTicksAtOnce = m.ready.mostTicksAtOnce;
+        if (++this.ready === this.bands.length) {
+          // The activation's own picture first, then the tempo from now.
+          this.origin = performance.now();
+          this.send(this.stillTicks !== null ? this.stillTicks : 0);
+        }
+      } else if (m.frame) {
+        const round = this.round;
+        round.frames[k] = m.frame;
+        if (++round.answered === this.bands.length)
+          this.show(round);
+      }
+    }
+
+    send(ticks) {
+      this.round = { ticks, frames: [], answered: 0 };
+      this.sent = ticks;
+      for (const w of this.workers)
+        w.postMessage({ to: ticks });
+    }
+
+    // Every band has painted the round's ticks: onto the canvas together.
+    show(round) {
+      const start = performance.now();
+      // The bands go on with the next ticks while these are drawn.
+      this.round = null;
+      if (this.frameDue)
+        this.next(start);
+      if (!this.sized) {
+        // A new size clears the canvas: the whole picture goes back at once.
+        this.sized = true;
+        this.program.canvas.width = this.size.width;
+        this.program.canvas.height = this.size.height;
+      }
+      round.frames.forEach((frame, k) => {
+        const box = frame.box;
+        if (box)
+          this.context.putImageData(new ImageData(new Uint8ClampedArray(box.bytes), box.width, box.height),
+            box.x, this.bands[k].top + box.y);
+      });
+      const ran = Math.min(...round.frames.map((f) => f.ticks));
+      this.ticksRun += ran - this.shownTicks;
+      this.shownTicks = ran;
+      this.framesShown += 1;
+      this.paintMs += Math.max(...round.frames.map((f) => f.paintMs));
+      this.putMs += performance.now() - start;
+      this.program.firstFrame();
+      if (this.stillTicks !== null && !this.stillShown) {
+        this.stillShown = true;
+        this.program.still(ran);
+      }
+      for (const answer of this.pauses)
+        answer(this.where());
+      this.pauses = [];
+    }
+
+    // The next round, if one may start now.
+    next(now) {
+      this.frameDue = false;
+      if (this.round || this.ready < this.bands.length || this.paused || this.stillTicks !== null)
+        return;
+      let due = Math.floor(now - this.origin);
+      if (due - this.sent > this.mostTicksAtOnce) {
+        this.origin += due - this.sent - this.mostTicksAtOnce;
+        due = this.sent + this.mostTicksAtOnce;
+      }
+      this.send(Math.max(due, this.sent));
+    }
+
+    frame(now) {
+      if (this.program.side !== this)
+        return;
+      if (this.round)
+        this.frameDue = true;
+      else
+        this.next(now);
+      if (statsWanted && now - this.statsSince >= 1000) {
+        console.log(this.report((now - this.statsSince) / 1000));
+        this.statsSince = now;
+      }
+      requestAnimationFrame(this.frame);
+    }
+
+    // The line ?stats=1 prints, as a view's (arms_view.js): present is the
+    // slowest band's painting and the page's putImageData of every band.
+    report(seconds) {
+      const frames = this.framesShown;
+      const mean = (ms) => (frames ? ms / frames : 0).toFixed(2);
+      const line =
+        `${this.program.name}: ${Math.round(this.ticksRun / seconds)} ticks/s, ` +
+        `${Math.round(frames / seconds)} frames/s, present ${mean(this.paintMs + this.putMs)} ms mean ` +
+        `(putImageData ${mean(this.putMs)} ms), in ${this.bands.length} bands, ${this.shownTicks} ticks, ` +
+        `${this.size.width}x${this.size.height}`;
+      this.clearCounts();
+      return line;
+    }
+
+    where() {
+      return { ticks: this.shownTicks, width: this.size.width, height: this.size.height };
+    }
+
+    // While the size settles the canvas keeps the picture of the activation.
+    size() {}
+
+    play() {
+      this.stillTicks = null;
+      this.origin = performance.now() - this.sent;
+    }
+
+    pause() {
+      this.paused = true;
+      if (!this.round)
+        return Promise.resolve(this.where());
+      return new Promise((resolve) => this.pauses.push(resolve));
+    }
+
+    resume() {
+      if (!this.paused)
+        return;
+      this.paused = false;
+      this.origin = performance.now() - this.sent;
+    }
+
+    hidden() {
+      // The page's animation frames stop by themselves; the tempo drops
+      // what was missed.
     }
   }
 
@@ -511,6 +768,8 @@
       const program = new Program(canvas, Number(canvas.dataset.index), names[k]);
       const worker = startWorker();
       program.side = worker ? new WorkerSide(program, worker) : new PageSide(program);
+      // A page of one program may paint it in bands, once its size is known.
+      program.bandable = worker !== null && canvases.length === 1 && (navigator.hardwareConcurrency || 1) >= 2;
       arms.threads = worker ? "workers" : "page";
       arms.views.push(program);
     }

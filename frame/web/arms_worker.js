@@ -8,6 +8,14 @@
 // {restart: {width, height, stillTicks}}, {play}, {pause: id}, {resume},
 // {hidden: bool}. To the page: {failed: message}, {firstFrame}, {still:
 // ticks}, {stats: line}, {paused: {id, ticks, width, height}}.
+//
+// Or one band of a view's rows (arms_page.js's BandedSide), which runs no
+// loop of its own: from the page {band: {module, effect, name, width,
+// height, top, rows}}, then {to: ticks} for every frame; to the page
+// {ready: {mostTicksAtOnce}} once the band is activated, then for every
+// {to} a {frame: {ticks, paintMs, box}}: box null when the band did not
+// change, else {x, y, width, height, bytes}, the RGBA bytes of the box
+// around what changed, on the band's rows (the buffer transferred).
 
 importScripts("arms_view.js");
 
@@ -40,6 +48,58 @@ function startView(m) {
   );
 }
 
+// The band's view and module, once loaded.
+let band = null;
+
+function startBand(m) {
+  importScripts(m.module);
+  ArmsModule().then(
+    (module) => {
+      const handle = module._arms_view_open_band(m.effect, m.width, m.height, m.top, m.rows);
+      if (!handle) {
+        post({ failed: `${m.name}: no surface of ${m.width}x${m.height} pixels` });
+        return;
+      }
+      band = { module, handle, failed: false };
+      post({ ready: { mostTicksAtOnce: module._arms_most_ticks_at_once() } });
+    },
+    (e) => post({ failed: `the module did not load: ${e}` })
+  );
+}
+
+// The ticks up to the page's count, then the box of the band that changed,
+// as bytes: the band has no canvas of its own, the page puts the bytes of
+// every band onto its canvas together.
+function runBandTo(ticks) {
+  const m = band.module;
+  const h = band.handle;
+  if (!band.failed) {
+    m._arms_view_run(h, ticks - m._arms_view_ticks(h));
+    const error = m._arms_view_error(h);
+    if (error) {
+      band.failed = true;
+      post({ failed: m.UTF8ToString(error) });
+    }
+  }
+  const start = performance.now();
+  const frame = { ticks: m._arms_view_ticks(h), paintMs: 0, box: null };
+  if (!m._arms_view_take_changed_box(h)) {
+    frame.paintMs = performance.now() - start;
+    post({ frame });
+    return;
+  }
+  const x = m._arms_view_bounds(h, 0);
+  const y = m._arms_view_bounds(h, 1);
+  const width = m._arms_view_bounds(h, 2);
+  const height = m._arms_view_bounds(h, 3);
+  const bytes = new Uint8ClampedArray(m.HEAPU8.buffer, m._arms_view_rgba(h), width * height * 4);
+  // A copy of the bytes, handed over whole: the module's memory stays here.
+  const copy = bytes.slice();
+  frame.paintMs = performance.now() - start;
+  frame.box = { x, y, width, height, bytes: copy.buffer };
+  postMessage({ frame }, [copy.buffer]);
+}
+
 // The frame after the pause's is drawn once the one before is on the screen.
 function answerPause() {
   if (!pauseAnswer)
@@ -68,6 +128,14 @@ onmessage = (event) => {
   const m = event.data;
   if (m.start) {
     startView(m.start);
+    return;
+  }
+  if (m.band) {
+    startBand(m.band);
+    return;
+  }
+  if ("to" in m) {
+    runBandTo(m.to);
     return;
   }
   if (!view)

@@ -31,8 +31,8 @@ Nanoseconds pageNow() { return PageNanoseconds(emscripten_get_now()); }
 } // namespace
 
 struct ArmsView {
-    ArmsView(const Effect& e, int width, int height)
-        : effect(e), canvas(width, height), handlers(e, canvas), ticks(TickPeriod, pageNow())
+    ArmsView(const Effect& e, int width, const RowBand& band)
+        : effect(e), canvas(width, band), handlers(e, canvas), ticks(TickPeriod, pageNow())
     {
         handlers.activate();
         canvas.markAllChanged();
@@ -63,12 +63,17 @@ EMSCRIPTEN_KEEPALIVE const char* arms_effect_name(int index)
 
 EMSCRIPTEN_KEEPALIVE ArmsView* arms_view_open(int effect, int width, int height)
 {
+    return arms_view_open_band(effect, width, height, 0, height);
+}
+
+EMSCRIPTEN_KEEPALIVE ArmsView* arms_view_open_band(int effect, int width, int height, int top, int rows)
+{
     const auto all = effects::Catalogue();
     if (effect < 0 || effect >= static_cast<int>(all.size()) || width < 1 || height < 1 || width > MaxSide ||
-        height > MaxSide)
+        height > MaxSide || top < 0 || rows < 1 || rows > height - top)
         return nullptr;
     try {
-        return new ArmsView(*all[effect], width, height);
+        return new ArmsView(*all[effect], width, RowBand{top, rows, height});
     } catch (const std::bad_alloc&) {
         return nullptr; // more memory than the browser gives
     }
@@ -83,6 +88,8 @@ EMSCRIPTEN_KEEPALIVE int arms_view_run_due(ArmsView* view, double now, double st
     return static_cast<int>(RunDueTicks(view->handlers, view->ticks, PageNanoseconds(now), MaxTicksAtOnce,
                                         PageNanoseconds(stopAt), pageNow));
 }
+
+EMSCRIPTEN_KEEPALIVE int arms_most_ticks_at_once() { return static_cast<int>(MaxTicksAtOnce); }
 
 EMSCRIPTEN_KEEPALIVE int arms_view_run(ArmsView* view, int count)
 {
@@ -113,7 +120,12 @@ EMSCRIPTEN_KEEPALIVE void arms_view_resize(ArmsView* view, int width, int height
     }
 }
 
-EMSCRIPTEN_KEEPALIVE int arms_view_take_changed(ArmsView* view)
+} // extern "C"
+
+namespace {
+
+// What changed, copied from the picture: the parts, or the whole box around them.
+int takeChanged(ArmsView* view, bool wholeBox)
 {
     const Damage changed = view->canvas.takeChanged();
     if (changed.empty()) {
@@ -125,15 +137,29 @@ EMSCRIPTEN_KEEPALIVE int arms_view_take_changed(ArmsView* view)
     const PixelRect& b = view->bounds;
     view->rgba.resize(static_cast<std::size_t>(b.width) * b.height);
     const Raster& picture = view->canvas.picture();
-    for (const PixelRect& part : view->parts)
+    const auto copy = [&](const PixelRect& part) {
         for (int y = part.y; y < part.y + part.height; ++y) {
             const Pixel* in = picture.row(y) + part.x;
             std::uint32_t* out = view->rgba.data() + static_cast<std::size_t>(y - b.y) * b.width + (part.x - b.x);
             for (int x = 0; x < part.width; ++x)
                 out[x] = rgbaWord(in[x]);
         }
+    };
+    if (wholeBox)
+        copy(b);
+    else
+        for (const PixelRect& part : view->parts)
+            copy(part);
     return static_cast<int>(view->parts.size());
 }
+
+} // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int arms_view_take_changed(ArmsView* view) { return takeChanged(view, false); }
+
+EMSCRIPTEN_KEEPALIVE int arms_view_take_changed_box(ArmsView* view) { return takeChanged(view, true); }
 
 namespace {
 

@@ -24,6 +24,12 @@ const char* arms_effect_name(int index);
 // The activation of effect number `effect` on a width x height surface;
 // null for an effect outside the list or a size outside 1..16384.
 ArmsView* arms_view_open(int effect, int width, int height);
+// The same activation, of which the view shows rows top .. top + rows - 1
+// alone, each pixel as the whole view has it: one band of a picture that
+// several threads paint between them, each running the same ticks. Its
+// raster, its changed parts and the picture's rows count from the band's
+// first row; a resize makes it the whole surface.
+ArmsView* arms_view_open_band(int effect, int width, int height, int top, int rows);
 // Ends the view: the page closes it to start afresh at a new size, or when
 // the page itself goes.
 void arms_view_close(ArmsView* view);
@@ -33,6 +39,9 @@ void arms_view_close(ArmsView* view);
 // bound past which missed ticks are dropped, and none after stopAt (the
 // frame's budget). Returns the ticks run.
 int arms_view_run_due(ArmsView* view, double now, double stopAt);
+// MaxTicksAtOnce of the tempo: past this many ticks due at once the missed
+// ones are dropped (the page's tempo of a view painted in bands keeps it too).
+int arms_most_ticks_at_once();
 // Runs exactly count ticks, whatever the time. Returns the ticks run: fewer
 // when a fatal error stopped the program.
 int arms_view_run(ArmsView* view, int count);
@@ -52,6 +61,9 @@ void arms_view_resize(ArmsView* view, int width, int height);
 // width * 4 bytes apart; of it only the parts, arms_view_part(view, k, 0..3),
 // hold the picture.
 int arms_view_take_changed(ArmsView* view);
+// The same, with the whole box around the parts in the buffer: one image
+// to send as it is.
+int arms_view_take_changed_box(ArmsView* view);
 int arms_view_bounds(const ArmsView* view, int field);
 int arms_view_part(const ArmsView* view, int index, int field);
 const std::uint8_t* arms_view_rgba(const ArmsView* view);

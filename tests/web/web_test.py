@@ -33,6 +33,10 @@ CASE is one of:
            it is loading; the word goes with the first frame; every canvas
            names its effect, every page's title what it shows; a tile opens
            its page by a click and by Tab and Enter
+  bands    a program's page from a static server at a size large enough
+           that it is painted in bands of rows, a worker each: a still
+           (?ticks=N) and a running page stopped at some tick each show
+           exactly what `arms render` makes, with either build
   stall    a page whose thread is stalled for 3 s makes up at most 100 of
            the missed ticks, then goes on at about 16 a frame
   rate     yelvin.html?stats=1 reports at least 900 ticks a second after
@@ -431,6 +435,38 @@ def index(site, arms, scratch):
                     scratch)
 
 
+def bands(site, arms, scratch):
+    # Past 1920x1200 a page paints in bands; bands of uneven effects: a
+    # fresh picture every tick, wide strokes that pile up, thin lines.
+    width, height = 2000, 1300
+    banded = "arms.views[0].bands"
+    for build in BUILDS:
+        for effect, ticks in (("tolvane", 3000), ("sarnow", 700), ("yelvin", 500)):
+            with browser.Server(site) as server, browser.Browser(scratch) as b:
+                page = b.open(server.url + f"{effect}.html?ticks={ticks}&wasm={build}", width, height)
+                if page.wait_for_state(("still",)) != "still":
+                    fail(f"{effect}.html?ticks={ticks} ({build}) did not finish: {page.console()}")
+                    return
+                count = page.evaluate(banded)
+                shot = page.screenshot()
+            if count < 2:
+                fail(f"{effect}.html at {width}x{height} painted in {count} band, not in several")
+            compare(shot, render(arms, scratch, effect, width, height, ticks),
+                    f"{effect}.html?ticks={ticks} ({build}) in {count} bands", scratch)
+        with browser.Server(site) as server, browser.Browser(scratch) as b:
+            page = b.open(server.url + f"plessing.html?wasm={build}", width, height)
+            if not started(page, "plessing.html"):
+                return
+            time.sleep(1.5)
+            views = page.evaluate("arms.pause()")
+            shot = page.screenshot()
+        v = views[0]
+        if v["ticks"] < 100:
+            fail(f"plessing.html in bands ({build}): only {v['ticks']} ticks in a second and a half")
+        compare(shot, render(arms, scratch, "plessing", width, height, int(v["ticks"])),
+                f"plessing.html in bands ({build}), stopped after {v['ticks']} ticks", scratch)
+
+
 def rate(site, arms, scratch):
     with browser.Browser(scratch) as b:
         page = b.open(f"file://{os.path.abspath(site)}/yelvin.html?stats=1", 800, 600)
@@ -484,7 +520,7 @@ def stall(site, arms, scratch):
         fail(f"the frames after the stall did not go back to about 16 ticks each: {steps}")
 
 
-CASES = {"stall": stall, "still": still, "index": index, "resize": resize, "full": full, "controls": controls, "reduced": reduced,
+CASES = {"bands": bands, "stall": stall, "still": still, "index": index, "resize": resize, "full": full, "controls": controls, "reduced": reduced,
          "offline": offline, "loading": loading, "rate": rate}
 
 
