@@ -129,6 +129,26 @@ cairo=$("$arms" bench plessing --size 64x48 --ticks 40 --raster cairo)
   [ "$(key rows_painted "$native")" -le "$(key pixels_written "$native")" ] || fail "bench counted: $native"
 [ "$(key shapes_painted "$cairo")" = "$(key shapes_painted "$native")" ] &&
   [ "$(key rows_painted "$cairo")" = "$(key rows_painted "$native")" ] || fail "bench --raster cairo counted: $cairo"
+# Paced as the window: the same keys, then each thread's CPU, and the same
+# counts as the plain bench's for the same ticks (they come from the same
+# untimed run).
+"$arms" bench tolvane --size 64x48 --ticks 60 --skip 500 --present-every 7 --paced >"$dir/paced" 2>"$dir/err" ||
+  fail "bench --paced failed: $(cat "$dir/err")"
+grep -Eqx "effect=tolvane size=64x48 raster=native ticks=60 wall_ns_per_tick=$number cpu_ns_per_tick=$number \
+frames=$number pixels_written=$number pixels_changed=$number limit_ns_per_tick=$number shapes_painted=$number \
+rows_painted=$number ticking_thread_cpu_ns_per_tick=$number painting_thread_cpu_ns_per_tick=$number" "$dir/paced" ||
+  fail "bench --paced printed: $(cat "$dir/paced")"
+[ "$(wc -l <"$dir/paced")" -eq 1 ] && [ ! -s "$dir/err" ] || fail "bench --paced printed more than its line"
+paced=$(cat "$dir/paced")
+plain=$("$arms" bench tolvane --size 64x48 --ticks 60 --skip 500 --present-every 7)
+for counted in pixels_changed shapes_painted rows_painted; do
+  [ "$(key $counted "$paced")" = "$(key $counted "$plain")" ] || fail "bench --paced counted $counted: $paced"
+done
+[ "$(key pixels_changed "$paced")" -gt 0 ] && [ "$(key frames "$paced")" -gt 0 ] &&
+  [ "$(key pixels_written "$paced")" -gt 0 ] || fail "bench --paced painted nothing: $paced"
+expect_usage_error "bench: paced through Cairo" bench yelvin --size 64x48 --paced --raster cairo
+expect_usage_error "bench: a value for --paced" bench yelvin --size 64x48 --paced yes
+expect_usage_error "bench: paced, presenting never" bench yelvin --size 64x48 --paced --present-every 0
 expect_usage_error "bench: unknown raster" bench yelvin --size 64x48 --raster paint
 expect_usage_error "bench: no ticks" bench yelvin --size 64x48 --ticks 0
 expect_usage_error "bench: presenting never" bench yelvin --size 64x48 --present-every 0

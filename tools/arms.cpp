@@ -121,8 +121,10 @@ const Command Commands[] = {
 #ifndef ARMS_TRACE_ONLY
     {"render", true, {"size", "ticks", "skip", "out"}, {}, render},
 #endif
-#ifdef ARMS_BENCH
+#if defined(ARMS_BENCH) && defined(__EMSCRIPTEN__) // no painting thread in the browser's build
     {"bench", true, {"size", "ticks", "skip", "present-every", "raster"}, {}, bench},
+#elif defined(ARMS_BENCH)
+    {"bench", true, {"size", "ticks", "skip", "present-every", "raster", "paced"}, {"paced"}, bench},
 #endif
 #ifndef ARMS_TRACE_ONLY
     {"xscreensaver", false, {"remove", "defaults"}, {"remove"}, xscreensaver},

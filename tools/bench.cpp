@@ -9,8 +9,15 @@
 // leaves out: the shapes that canvas painted and the runs along a row they
 // wrote.
 //
+// Paced (--paced), the ticks run as the window's event cycle runs them:
+// each on its 1 ms deadline after a sleep, a frame handed over to the
+// window's own Presentation every P ticks' time, painted there on its
+// painting thread into a raster in SysV shared memory, as an X window's
+// raster lies, and taken by a sender that copies nothing. Between the
+// plain and the paced figures lies what the window adds to the painting.
+//
 // arms.js under node measures the same way, on the WebAssembly build of the
-// native canvas; it has no Cairo.
+// native canvas; it has neither Cairo nor the painting thread.
 
 #include "tools/bench.h"
 
@@ -26,6 +33,11 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+#else
+#include <atomic>
+#include <new>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #endif
 
 #include "canvas/tracked_canvas.h"
@@ -33,6 +45,8 @@
 #include "tools/standard_output.h"
 #ifndef __EMSCRIPTEN__
 #include "bench/cairo_canvas.h"
+#include "frame/core/event_cycle.h"
+#include "frame/core/presentation.h"
 #endif
 
 namespace arms {
@@ -153,6 +167,144 @@ struct Spent {
     }
 };
 
+// What the measured ticks took and did.
+struct Measured {
+    Spent spent;
+    long frames = 0;
+    // Pixel stores, or -1 where the canvas cannot tell.
+    long long written = 0;
+    // Paced only: the CPU time of the thread that ticks and of the one that paints.
+    long long tickingCpu = 0;
+    long long paintingCpu = 0;
+};
+
+// The measured run does nothing but tick and present: comparing pictures
+// would walk the whole surface every frame and leave the caches cold for
+// the next ticks, which the window's never are.
+Measured runPlain(Target& target, EffectRun run, long ticks, long presentEvery)
+{
+    Measured plain;
+    run.drawOn(target.canvas());
+    target.present();
+    const long long writtenBefore = target.pixelsWritten();
+    const Clock start = Clock::now();
+    for (long t = 1; t <= ticks; ++t) {
+        run.tick();
+        if (t % presentEvery == 0) {
+            target.present();
+            ++plain.frames;
+        }
+    }
+    plain.spent.add(start, Clock::now());
+    plain.written = target.pixelsWritten() < 0 ? -1 : target.pixelsWritten() - writtenBefore;
+    return plain;
+}
+
+#ifndef __EMSCRIPTEN__
+long long threadCpuNanos()
+{
+    timespec cpu;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return cpu.tv_sec * 1'000'000'000LL + cpu.tv_nsec;
+}
+
+// What the painting thread had done by the frame it sent last.
+struct SentSoFar {
+    std::atomic<long> frames{0};
+    std::atomic<long long> pixelsWritten{0};
+    std::atomic<long long> paintingCpu{0};
+};
+
+// A window whose server takes each frame for nothing: the raster lives in
+// SysV shared memory, as an X window's does, and is never copied.
+class SharedMemorySink : public FrameSender, public PixelMemory {
+public:
+    SharedMemorySink(int width, int height, SentSoFar& sent) : size_{width, height}, sent_(sent) {}
+
+    PixelSize surfaceSize() override { return size_; }
+
+    SentFrame send(const Raster& raster, const Damage& changed) override
+    {
+        sent_.pixelsWritten = raster.pixelsWritten();
+        sent_.paintingCpu = threadCpuNanos();
+        ++sent_.frames;
+        return {changed.area(), false, false};
+    }
+
+    Pixel* allocate(std::size_t count) override
+    {
+        const int id = shmget(IPC_PRIVATE, std::max<std::size_t>(count, 1) * sizeof(Pixel), IPC_CREAT | 0600);
+        if (id < 0)
+            throw std::bad_alloc();
+        void* address = shmat(id, nullptr, 0);
+        // Gone once detached, however the tool ends. New pages read as 0.
+        shmctl(id, IPC_RMID, nullptr);
+        if (address == reinterpret_cast<void*>(-1))
+            throw std::bad_alloc();
+        return static_cast<Pixel*>(address);
+    }
+
+    void release(Pixel* pixels) override { shmdt(pixels); }
+
+private:
+    PixelSize size_;
+    SentSoFar& sent_;
+};
+
+Measured runPaced(EffectRun run, int width, int height, long ticks, long presentEvery)
+{
+    SentSoFar sent;
+    Measured paced;
+    Clock start{};
+    {
+        Presentation presentation(std::make_unique<SharedMemorySink>(width, height, sent), width, height);
+        run.drawOn(presentation.canvas());
+        // The first frame, as the window's after its activation, shown
+        // before the clocks start.
+        presentation.markAllChanged();
+        presentation.present();
+        while (sent.frames == 0)
+            SleepUntil(MonotonicNow() + TickPeriod);
+        const long framesBefore = sent.frames;
+        const long long writtenBefore = sent.pixelsWritten;
+        const long long paintingBefore = sent.paintingCpu;
+        start = Clock::now();
+        const long long tickingBefore = threadCpuNanos();
+        const Nanoseconds begin = MonotonicNow();
+        // The event cycle's pacing: deadlines on the grid of periods from the
+        // start, a missed one dropped, a frame handed over when due unless
+        // the painting thread is still at the one before.
+        Pacer tickPacer(TickPeriod, begin);
+        Pacer framePacer(presentEvery * TickPeriod, begin);
+        for (long t = 0; t < ticks;) {
+            SleepUntil(tickPacer.deadline());
+            if (!tickPacer.due(MonotonicNow()))
+                continue;
+            run.tick();
+            ++t;
+            const Nanoseconds now = MonotonicNow();
+            tickPacer.advance(now);
+            if (framePacer.due(now) && presentation.present())
+                framePacer.advance(now);
+        }
+        // The last ticks go with one more frame, marked whole so that it is
+        // sent whatever it changed; the presentation paints it as it ends.
+        presentation.markAllChanged();
+        while (!presentation.present())
+            SleepUntil(MonotonicNow() + TickPeriod);
+        paced.tickingCpu = threadCpuNanos() - tickingBefore;
+        paced.frames = -framesBefore;
+        paced.written = -writtenBefore;
+        paced.paintingCpu = -paintingBefore;
+    }
+    paced.spent.add(start, Clock::now());
+    paced.frames += sent.frames;
+    paced.written += sent.pixelsWritten;
+    paced.paintingCpu += sent.paintingCpu;
+    return paced;
+}
+#endif
+
 // The formulas alone: the same ticks on a canvas that draws nothing.
 long long formulaNanos(EffectRun run, long ticks)
 {
@@ -219,34 +371,24 @@ int Bench(const Effect& effect, const Options& options)
     const long skip = options.number("skip", 0, static_cast<long>(std::min<long long>(1'000'000'000'000LL, LONG_MAX)), 0);
     const long presentEvery = options.number("present-every", 1, 1'000'000, TicksPerFrame);
     const std::string raster = options.has("raster") ? options.text("raster") : "native";
+    const bool paced = options.has("paced");
+    if (paced && raster != "native")
+        throw UsageError("--paced paints on the window's own canvas: --raster native, not '" + raster + "'");
 
-    std::unique_ptr<Target> target = makeTarget(raster, size.width, size.height);
-    NullCanvas none(target->canvas().SurfaceWidth(), target->canvas().SurfaceHeight());
+    // Paced, the presentation holds the picture measured.
+    const std::unique_ptr<Target> target = paced ? nullptr : makeTarget(raster, size.width, size.height);
+    NullCanvas none(static_cast<float>(size.width), static_cast<float>(size.height));
     EffectRun skipped(effect, none);
     skipped.skip(skip);
 
-    // The measured run does nothing but tick and present: comparing
-    // pictures would walk the whole surface every frame and leave the
-    // caches cold for the next ticks, which the window's never are. The
-    // same ticks run again afterwards on the native canvas to count what
-    // changed.
-    EffectRun measured = skipped;
-    measured.drawOn(target->canvas());
-    target->present();
-    const long long writtenBefore = target->pixelsWritten();
-    long frames = 0;
-    Spent spent;
-    const Clock start = Clock::now();
-    for (long t = 1; t <= ticks; ++t) {
-        measured.tick();
-        if (t % presentEvery == 0) {
-            target->present();
-            ++frames;
-        }
-    }
-    spent.add(start, Clock::now());
-    const long long written = target->pixelsWritten() < 0 ? -1 : target->pixelsWritten() - writtenBefore;
+#ifdef __EMSCRIPTEN__
+    const Measured measured = runPlain(*target, skipped, ticks, presentEvery);
+#else
+    const Measured measured = paced ? runPaced(skipped, size.width, size.height, ticks, presentEvery)
+                                    : runPlain(*target, skipped, ticks, presentEvery);
+#endif
 
+    // The same ticks run again on the native canvas to count what changed.
     NativeTarget counting(size.width, size.height);
     std::vector<std::uint32_t> shown(static_cast<std::size_t>(size.width) * size.height, 0);
     long long changed = 0;
@@ -274,9 +416,18 @@ int Bench(const Effect& effect, const Options& options)
                   "pixels_written=%lld pixels_changed=%lld limit_ns_per_tick=%.0f shapes_painted=%lld "
                   "rows_painted=%lld\n",
                   effect.name, size.width, size.height, raster.c_str(), ticks,
-                  static_cast<double>(spent.wall) / ticks, static_cast<double>(spent.cpu) / ticks, frames, written,
-                  changed, limit, painted.shapes, painted.rows);
-    PutOut(line);
+                  static_cast<double>(measured.spent.wall) / ticks, static_cast<double>(measured.spent.cpu) / ticks,
+                  measured.frames, measured.written, changed, limit, painted.shapes, painted.rows);
+    std::string out = line;
+    // The paced line ends with what each of the window's two threads spent.
+    if (paced) {
+        out.pop_back();
+        std::snprintf(line, sizeof line, " ticking_thread_cpu_ns_per_tick=%.0f painting_thread_cpu_ns_per_tick=%.0f\n",
+                      static_cast<double>(measured.tickingCpu) / ticks,
+                      static_cast<double>(measured.paintingCpu) / ticks);
+        out += line;
+    }
+    PutOut(out);
     return 0;
 }
 

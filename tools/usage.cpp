@@ -20,10 +20,10 @@ const CommandUsage Commands[] = {
      "width W, dot X Y C, lineto X Y C and line X1 Y1 X2 Y2 C."},
     {"render", "EFFECT --size WxH --ticks N [--skip K] --out FILE.png",
      "Write the picture the window shows after the ticks as a PNG."},
-#ifdef __EMSCRIPTEN__ // no Cairo in the browser's build
+#ifdef __EMSCRIPTEN__ // no Cairo and no painting thread in the browser's build
     {"bench", "EFFECT --size WxH [--ticks N] [--skip K] [--present-every P] [--raster native]",
 #else
-    {"bench", "EFFECT --size WxH [--ticks N] [--skip K] [--present-every P] [--raster native|cairo]",
+    {"bench", "EFFECT --size WxH [--ticks N] [--skip K] [--present-every P] [--raster native|cairo] [--paced]",
 #endif
      "Measure the CPU time a tick takes on the window's canvas (native) or drawn through Cairo, against the "
      "limit of the formulas alone and writing each changed pixel once; key = value lines."},
@@ -46,6 +46,12 @@ const HelpItem Options[] = {
     {"--fps F", "Frames a second of the clip, 30 unless given."},
     {"--present-every P", "Present the canvas every P ticks, as the window does at its refresh rate."},
     {"--raster native|cairo", "The canvas measured: the window's own (native) or Cairo's."},
+#ifndef __EMSCRIPTEN__
+    {"--paced",
+     "Tick on the window's 1 ms deadlines and hand a frame every P ticks' time to its painting thread, into a "
+     "raster in shared memory that nothing copies, as the window does; the line then ends with each thread's CPU "
+     "a tick."},
+#endif
     {"--remove", "Take the programs out of xscreensaver's list instead."},
     {"--defaults FILE",
      "The xscreensaver defaults a new ~/.xscreensaver is made from (/etc/X11/app-defaults/XScreenSaver)."},

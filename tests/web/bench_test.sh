@@ -2,7 +2,8 @@
 # arms.js bench against arms bench: the same keys in the same order, and the
 # same counts where they follow from the pixels alone (frames, pixels
 # written and changed), for a few effects and sizes; the timings are left
-# to the benchmarks. A bad raster is refused.
+# to the benchmarks. A bad raster is refused, and so is --paced (no painting
+# thread here).
 #   bench_test.sh ARMS TOOL [TOOL-ARGS...]
 set -u
 arms=$1
@@ -25,8 +26,11 @@ for run in "yelvin --size 64x48 --ticks 40" "tolvane --size 320x200 --ticks 300 
     grep -Eq "(^| )$key=[1-9][0-9]*( |$)" "$scratch/ported" || fail "$run: no positive $key: $(cat "$scratch/ported")"
   done
 done
-"${ported[@]}" bench yelvin --size 64x48 --raster cairo >"$scratch/out" 2>"$scratch/err"
-status=$?
-[ "$status" -eq 2 ] || fail "--raster cairo: status $status, not 2"
-grep -q cairo "$scratch/err" || fail "--raster cairo: no message naming it"
+for refused in "--raster cairo" "--paced"; do
+  # shellcheck disable=SC2086
+  "${ported[@]}" bench yelvin --size 64x48 $refused >"$scratch/out" 2>"$scratch/err"
+  status=$?
+  [ "$status" -eq 2 ] || fail "$refused: status $status, not 2"
+  grep -q -- "${refused#--raster }" "$scratch/err" || fail "$refused: no message naming it"
+done
 finish "the ported bench"
