@@ -354,6 +354,8 @@
       this.ready = 0;
       this.heardAny = false;
       this.round = null;
+      // A band's buffer, back from the page for its next frame.
+      this.spares = this.bands.map(() => null);
       this.sent = 0;
       this.shownTicks = 0;
       this.sized = false;
@@ -408,8 +410,11 @@
     send(ticks) {
       this.round = { ticks, frames: [], answered: 0 };
       this.sent = ticks;
-      for (const w of this.workers)
-        w.postMessage({ to: ticks });
+      this.workers.forEach((w, k) => {
+        const spare = this.spares[k];
+        this.spares[k] = null;
+        w.postMessage({ to: ticks, spare }, spare ? [spare] : []);
+      });
     }
 
     // Every band has painted the round's ticks: onto the canvas together.
@@ -427,9 +432,11 @@
       }
       round.frames.forEach((frame, k) => {
         const box = frame.box;
-        if (box)
-          this.context.putImageData(new ImageData(new Uint8ClampedArray(box.bytes), box.width, box.height),
-            box.x, this.bands[k].top + box.y);
+        if (!box)
+          return;
+        const bytes = new Uint8ClampedArray(box.bytes, 0, box.width * box.height * 4);
+        this.context.putImageData(new ImageData(bytes, box.width, box.height), box.x, this.bands[k].top + box.y);
+        this.spares[k] = box.bytes;
       });
       const ran = Math.min(...round.frames.map((f) => f.ticks));
       this.ticksRun += ran - this.shownTicks;

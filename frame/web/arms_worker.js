@@ -15,7 +15,8 @@
 // {ready: {mostTicksAtOnce}} once the band is activated, then for every
 // {to} a {frame: {ticks, paintMs, box}}: box null when the band did not
 // change, else {x, y, width, height, bytes}, the RGBA bytes of the box
-// around what changed, on the band's rows (the buffer transferred).
+// around what changed, on the band's rows, at the start of the buffer
+// bytes (transferred). A {to} may bring a buffer back: {to, spare}.
 
 importScripts("arms_view.js");
 
@@ -60,7 +61,7 @@ function startBand(m) {
         post({ failed: `${m.name}: no surface of ${m.width}x${m.height} pixels` });
         return;
       }
-      band = { module, handle, failed: false };
+      band = { module, handle, failed: false, spare: null };
       post({ ready: { mostTicksAtOnce: module._arms_most_ticks_at_once() } });
     },
     (e) => post({ failed: `the module did not load: ${e}` })
@@ -94,10 +95,13 @@ function runBandTo(ticks) {
   const height = m._arms_view_bounds(h, 3);
   const bytes = new Uint8ClampedArray(m.HEAPU8.buffer, m._arms_view_rgba(h), width * height * 4);
   // A copy of the bytes, handed over whole: the module's memory stays here.
-  const copy = bytes.slice();
+  // The page hands the buffers back, so that a frame allocates none.
+  const spare = band.spare && band.spare.byteLength >= bytes.length ? band.spare : new ArrayBuffer(bytes.length);
+  band.spare = null;
+  new Uint8ClampedArray(spare, 0, bytes.length).set(bytes);
   frame.paintMs = performance.now() - start;
-  frame.box = { x, y, width, height, bytes: copy.buffer };
-  postMessage({ frame }, [copy.buffer]);
+  frame.box = { x, y, width, height, bytes: spare };
+  postMessage({ frame }, [spare]);
 }
 
 // The frame after the pause's is drawn once the one before is on the screen.
@@ -135,6 +139,8 @@ onmessage = (event) => {
     return;
   }
   if ("to" in m) {
+    if (m.spare)
+      band.spare = m.spare;
     runBandTo(m.to);
     return;
   }
