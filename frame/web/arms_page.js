@@ -444,7 +444,8 @@
       this.framesShown += 1;
       this.paintMs += Math.max(...round.frames.map((f) => f.paintMs));
       this.putMs += performance.now() - start;
-      this.program.firstFrame();
+      if (!this.program.shown)
+        this.program.firstFrame();
       if (this.stillTicks !== null && !this.stillShown) {
         this.stillShown = true;
         this.program.still(ran);
