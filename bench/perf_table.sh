@@ -45,8 +45,10 @@ bench() { # bench EFFECT SIZE SKIP RASTER TICKS REPEATS [--paced]
 }
 
 model=$(lscpu | sed -n 's/^Model name:[[:space:]]*//p' | head -1)
-cores=$(nproc)
-echo "Machine: $model, $cores cores; one core measured. $ticks ticks per native run (least CPU of $runs), $cairo_ticks per Cairo run, presented every 16th tick; late = after $late ticks."
+# The machine's cores, and those this run may use (taskset).
+cores=$(nproc --all)
+allowed=$(nproc)
+echo "Machine: $model, $cores cores, $allowed of them for this run; one core measured, two threads paced. $ticks ticks per native run (least CPU of $runs), $cairo_ticks per Cairo run, presented every 16th tick; late = after $late ticks."
 echo
 echo "| Deliverable | Size | Phase | ns per tick | % of a core at 1000 ticks/s | Cairo ns per tick | × less than Cairo | Limit ns per tick | × the limit | Shapes a tick | Rows a tick | ns a row over the limit | Paced ns per tick | Paced ÷ plain | Paced: ticking / painting thread ns a tick |"
 echo "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
