@@ -219,18 +219,24 @@ void Coverage::resize(int width, int height)
     paintedCells_.assign(cellWords, Word{0});
     drawnCells_.assign(cellWords, Word{0});
     wholeCells_.assign(cellWords, Word{0});
-    // The raster keeps its picture where old and new sizes overlap; count
-    // all of that as drawn.
-    if (keptWidth == 0 || keptHeight == 0)
+    // The raster keeps its picture where old and new sizes overlap.
+    mayBeDrawn(keptWidth, keptHeight);
+}
+
+void Coverage::mayBeDrawn(int width, int rows)
+{
+    width = std::min(width, width_);
+    rows = std::min(rows, height_);
+    if (width <= 0 || rows <= 0)
         return;
-    for (int y = 0; y < keptHeight; ++y) {
-        for (int x = 0; x < keptWidth; x += WordBits) {
-            const int bits = std::min(WordBits, keptWidth - x);
-            drawn_[static_cast<std::size_t>(y) * wordsPerRow_ + x / WordBits] =
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < width; x += WordBits) {
+            const int bits = std::min(WordBits, width - x);
+            drawn_[static_cast<std::size_t>(y) * wordsPerRow_ + x / WordBits] |=
                 bits == WordBits ? ~Word{0} : (Word{1} << bits) - 1;
         }
         if (y % CellRows == 0)
-            setBits(bandBits(drawnCells_, y), 0, (keptWidth - 1) / WordBits);
+            setBits(bandBits(drawnCells_, y), 0, (width - 1) / WordBits);
     }
 }
 

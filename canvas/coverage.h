@@ -47,6 +47,10 @@ public:
     // A new raster size. Whatever the raster holds may be drawn.
     void resize(int width, int height);
 
+    // The first rows rows' first width pixels may hold drawn pixels (what a
+    // raster kept through a resize).
+    void mayBeDrawn(int width, int rows);
+
     // One bit per pixel, the lowest for the leftmost.
     using Word = std::uint64_t;
     static constexpr int WordBits = 64;

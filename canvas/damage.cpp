@@ -96,6 +96,17 @@ void Damage::add(const Damage& other)
         tiles_[i] |= other.tiles_[i];
 }
 
+void Damage::addBand(const Damage& band, int top)
+{
+    if (band.width_ != width_ || top % TileHeight != 0 || top < 0 || top + band.height_ > height_) {
+        addAll();
+        return;
+    }
+    const std::size_t offset = static_cast<std::size_t>(top / TileHeight) * wordsPerBand_;
+    for (std::size_t i = 0; i < band.tiles_.size(); ++i)
+        tiles_[offset + i] |= band.tiles_[i];
+}
+
 void Damage::clear() { std::fill(tiles_.begin(), tiles_.end(), std::uint64_t{0}); }
 
 bool Damage::empty() const

@@ -100,6 +100,10 @@ public:
     void addAll() { add({0, 0, width_, height_}); }
     // Marks what the other, of the same size, holds.
     void add(const Damage& other);
+    // Marks what a band's damage holds, as wide as this one, whose first
+    // row is row top here: a multiple of TileHeight, so that the band's
+    // tiles are whole tiles here.
+    void addBand(const Damage& band, int top);
     void clear();
 
     bool empty() const;

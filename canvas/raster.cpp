@@ -480,6 +480,15 @@ Raster::Raster(int width, const RowBand& band)
     pixels_ = obtain(heap_);
 }
 
+Raster::Raster(Raster& surface, const RowBand& band)
+    : width_(surface.width()), height_(band.rows), top_(band.top), surfaceHeight_(band.surfaceHeight), memory_(nullptr)
+{
+    if (surface.bandTop() != 0 || surface.height() != band.surfaceHeight || band.rows < 0 || band.top < 0 ||
+        band.top + band.rows > band.surfaceHeight)
+        throw std::invalid_argument("a raster's band must lie within its surface");
+    pixels_ = surface.row(band.top);
+}
+
 Raster::Raster(const Raster& other)
     : width_(other.width_), height_(other.height_), top_(other.top_), surfaceHeight_(other.surfaceHeight_),
       memory_(nullptr),

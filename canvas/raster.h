@@ -134,6 +134,7 @@ struct Writes {
         rows += other.rows;
         return *this;
     }
+    Writes operator-(const Writes& other) const { return {pixels - other.pixels, rows - other.rows}; }
 };
 
 // Zeroed memory for a raster's pixels from elsewhere than the heap: a
@@ -155,6 +156,11 @@ public:
     // and at() count from the band's first row, shapes are placed on the
     // surface.
     Raster(int width, const RowBand& band);
+    // The band's rows of surface's own pixels, not a copy, so that several
+    // threads paint one raster, a band each. The surface must be a whole
+    // one, outlive the band and keep its size while the band is painted;
+    // resizing the band takes it onto the heap.
+    Raster(Raster& surface, const RowBand& band);
     Raster(const Raster& other);
     Raster& operator=(const Raster& other);
     ~Raster();
@@ -195,6 +201,10 @@ public:
     long long pixelsWritten() const { return written_.pixels; }
     // Runs along a row that wrote a pixel so far.
     long long rowsWritten() const { return written_.rows; }
+    Writes writes() const { return written_; }
+    // Counts what bands of its rows (Raster(Raster&, band)) wrote, so that
+    // the surface's count stays that of all its pixels.
+    void addWrites(const Writes& written) { written_ += written; }
 
 private:
     std::size_t count() const { return static_cast<std::size_t>(width_) * height_; }

@@ -100,10 +100,22 @@ WindowPicture::WindowPicture(int width, const RowBand& band)
 {
 }
 
+WindowPicture::WindowPicture(Raster& surface, const RowBand& band, int drawnWidth, int drawnRows)
+    : raster_(surface, band), coverage_(surface.width(), band.rows), changed_(surface.width(), band.rows)
+{
+    coverage_.mayBeDrawn(drawnWidth, drawnRows);
+}
+
 // Last operation first: behind the coverage each one paints only where no
 // later one has, and one whose whole reach is covered already, common where
 // a picture builds up from many strokes over one another, is passed by.
 void WindowPicture::paint(HeldBatch& batch)
+{
+    paintKept(batch);
+    batch.clear();
+}
+
+void WindowPicture::paintKept(const HeldBatch& batch)
 {
     if (batch.empty())
         return;
@@ -115,8 +127,6 @@ void WindowPicture::paint(HeldBatch& batch)
         }
     raster_.paintBehind(nullptr);
     coverage_.finish(raster_, batch.onBlack, changed_);
-    batch.operations.clear();
-    batch.onBlack = false;
 }
 
 void WindowPicture::resize(int width, int height)

@@ -38,6 +38,11 @@ struct HeldBatch {
     bool onBlack = false;
 
     bool empty() const { return operations.empty() && !onBlack; }
+    void clear()
+    {
+        operations.clear();
+        onBlack = false;
+    }
 };
 
 // The canvas the ticks draw on: it only holds what they issue.
@@ -84,11 +89,18 @@ public:
     // surface's picture has it; the tiles changed count from the band's
     // first row.
     WindowPicture(int width, const RowBand& band);
+    // The band of surface's own rows (Raster(Raster&, band)); the first
+    // drawnRows of them, drawnWidth pixels across, may hold drawn pixels
+    // already (what the surface kept through a resize).
+    WindowPicture(Raster& surface, const RowBand& band, int drawnWidth, int drawnRows);
 
     const Raster& raster() const { return raster_; }
 
     // Paints the batch front to back and empties it.
     void paint(HeldBatch& batch);
+    // Paints the batch and leaves it as it is, for the other bands of the
+    // surface to paint too.
+    void paintKept(const HeldBatch& batch);
 
     // The whole raster must be shown again (the screen lost it).
     void markAllChanged() { changed_.addAll(); }

@@ -149,6 +149,7 @@ struct HandOverRun {
     const char* effect;
     bool threaded;
     std::vector<long> presentGaps; // ticks between hand-overs, in turn
+    int bands = Presentation::ChosenBands;
 };
 
 void PrintTo(const HandOverRun& r, std::ostream* os) { *os << r.name; }
@@ -166,7 +167,7 @@ TEST_P(PresentationRun, EveryFrameIsWholeTicksAndSendsEveryChange)
     SceneState forPresentation;
     SceneState forReference;
     {
-        Presentation presentation(std::move(owned), W, H);
+        Presentation presentation(std::move(owned), W, H, run.bands);
         InitialiseScene(effect, forPresentation, W, H);
         InitialiseScene(effect, forReference, W, H);
         std::size_t gap = 0;
@@ -207,16 +208,20 @@ INSTANTIATE_TEST_SUITE_P(Effects, PresentationRun,
                                            HandOverRun{"tolvane_threaded_irregular", "tolvane", true, {1, 1, 3, 16, 2, 40}},
                                            HandOverRun{"plessing_threaded_every_tick", "plessing", true, {1}},
                                            HandOverRun{"water_inline", "water", false, {16, 5}},
-                                           HandOverRun{"hembric_inline_every_tick", "hembric", false, {1}}),
+                                           HandOverRun{"hembric_inline_every_tick", "hembric", false, {1}},
+                                           HandOverRun{"tolvane_threaded_in_bands", "tolvane", true, {16, 3}, 3},
+                                           HandOverRun{"water_inline_in_bands", "water", false, {16, 5}, 4}),
                          [](const ::testing::TestParamInfo<HandOverRun>& info) { return info.param.name; });
 
-TEST(Presentation, ASizeChangeShowsTheOldDrawingOnTheNewSize)
+class PresentationResize : public ::testing::TestWithParam<int> {};
+
+TEST_P(PresentationResize, ShowsTheOldDrawingOnTheNewSize)
 {
     CheckingSender sender;
     std::unique_ptr<FrameSender> owned = forwarderTo(sender, true);
     RasterCanvas reference(200, 100);
     {
-        Presentation presentation(std::move(owned), 200, 100);
+        Presentation presentation(std::move(owned), 200, 100, GetParam());
         const auto draw = [](Canvas& c, float x) {
             c.SetPenWidth(9);
             c.DrawLineBetween(x, 10, x + 50, 90, PackColour(250, 200, 10));
@@ -237,10 +242,20 @@ TEST(Presentation, ASizeChangeShowsTheOldDrawingOnTheNewSize)
         // The painting thread may still be at the first frame.
         while (!presentation.present()) {
         }
+        // What the old size left is cleared away with the rest.
+        for (Canvas* c : {&presentation.canvas(), static_cast<Canvas*>(&reference)}) {
+            c->ClearSurface();
+            draw(*c, 5);
+        }
+        sender.expect(reference.picture());
+        while (!presentation.present()) {
+        }
     }
-    EXPECT_EQ(sender.frames(), 2);
+    EXPECT_EQ(sender.frames(), 3);
     EXPECT_EQ(sender.failures(), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Bands, PresentationResize, ::testing::Values(Presentation::ChosenBands, 3));
 
 // A window that, like a compositor holding both of its buffers, may have
 // no room for a frame: the sender keeps the change and waits.
@@ -285,6 +300,115 @@ TEST(Presentation, AChangeKeptByTheSenderGoesWithTheNextFrameThoughNothingNewIsD
     ASSERT_TRUE(presentation.present());
     EXPECT_EQ(sender.sends, 2);
 }
+
+// ---- bands ---------------------------------------------------------------------
+
+// What a sender was sent, frame by frame.
+struct SentFrameCopy {
+    Raster picture;
+    Damage changed;
+};
+
+class RecordingSender : public FrameSender {
+public:
+    explicit RecordingSender(std::vector<SentFrameCopy>& to) : to_(to) {}
+    PixelSize surfaceSize() override { return {}; }
+    SentFrame send(const Raster& raster, const Damage& changed) override
+    {
+        to_.push_back({raster, changed});
+        return {changed.area()};
+    }
+
+private:
+    std::vector<SentFrameCopy>& to_;
+};
+
+class InlineRecordingSender : public RecordingSender, public SendsOnEventThread {
+public:
+    using RecordingSender::RecordingSender;
+};
+
+// The frames of an effect's run with the picture in that many bands: a
+// frame every 7 ticks, handed over at the same ticks however busy the
+// painting thread is; everything changed, then a new size with rows kept
+// and rows new, both of a height that is no multiple of a band's.
+std::vector<SentFrameCopy> framesInBands(const Effect& effect, bool threaded, int bands)
+{
+    std::vector<SentFrameCopy> sent;
+    std::unique_ptr<FrameSender> sender;
+    if (threaded)
+        sender = std::make_unique<RecordingSender>(sent);
+    else
+        sender = std::make_unique<InlineRecordingSender>(sent);
+    constexpr int W = 256, H = 150;
+    Presentation presentation(std::move(sender), W, H, bands);
+    SceneState scene;
+    InitialiseScene(effect, scene, W, H);
+    for (long t = 1; t <= 420; ++t) {
+        ArmTick(effect, scene, presentation.canvas());
+        if (t == 150)
+            presentation.markAllChanged();
+        if (t == 250)
+            presentation.resize(200, 171);
+        if (t % 7 == 0)
+            while (!presentation.present()) {
+            }
+    }
+    return sent;
+}
+
+struct BandsRun {
+    const Effect* effect;
+    bool threaded;
+};
+
+void PrintTo(const BandsRun& r, std::ostream* os) { *os << r.effect->name << (r.threaded ? "_threaded" : "_inline"); }
+
+class PresentationBands : public ::testing::TestWithParam<BandsRun> {};
+
+// Bands paint the very pixels of one picture and send at least every
+// changed tile; painted inline the batches are the same to the operation,
+// so the tiles are exactly the same too. On the painting thread a batch
+// may be handed over in parts where the ticks outrun it, which may mark
+// other tiles.
+TEST_P(PresentationBands, PaintTheSamePixelsAndSendEveryChange)
+{
+    const BandsRun& run = GetParam();
+    const std::vector<SentFrameCopy> whole = framesInBands(*run.effect, run.threaded, 1);
+    const std::vector<SentFrameCopy> banded = framesInBands(*run.effect, run.threaded, run.threaded ? 3 : 4);
+    ASSERT_EQ(banded.size(), whole.size());
+    ASSERT_GT(whole.size(), 40u);
+    // The window is black before the first frame.
+    const Raster black(whole[0].picture.width(), whole[0].picture.height());
+    for (std::size_t f = 0; f < whole.size(); ++f) {
+        const Raster& picture = banded[f].picture;
+        ASSERT_TRUE(samePicture(picture, whole[f].picture)) << "frame " << f;
+        if (!run.threaded) {
+            ASSERT_EQ(banded[f].changed.bandedRectangles(), whole[f].changed.bandedRectangles()) << "frame " << f;
+        }
+        const Raster& before = f > 0 ? whole[f - 1].picture : black;
+        const bool sameSize = before.width() == picture.width() && before.height() == picture.height();
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (!sameSize || picture.at(x, y) != before.at(x, y)) {
+                    ASSERT_TRUE(banded[f].changed.contains(x, y)) << "frame " << f << ", pixel " << x << "," << y;
+                }
+    }
+}
+
+std::vector<BandsRun> everyEffectBothWays()
+{
+    std::vector<BandsRun> runs;
+    for (const Effect* effect : effects::Catalogue())
+        for (bool threaded : {true, false})
+            runs.push_back({effect, threaded});
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, PresentationBands, ::testing::ValuesIn(everyEffectBothWays()),
+                         [](const ::testing::TestParamInfo<BandsRun>& info) {
+                             return std::string(info.param.effect->name) + (info.param.threaded ? "_threaded" : "_inline");
+                         });
 
 // ---- lent memory -------------------------------------------------------------
 

@@ -1,31 +1,69 @@
 #include "frame/core/presentation.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace arms {
 
-Presentation::Presentation(std::unique_ptr<FrameSender> sender, int width, int height)
+namespace {
+
+// Surfaces from this size on are painted in bands: smaller ones paint in
+// time on one thread.
+constexpr long long BandedFromPixels = 2560LL * 1440;
+// The machine's cores below which no helper paints: the ticking thread,
+// the painting thread and the display server need theirs.
+constexpr unsigned CoresForBands = 4;
+// Bands at most when chosen: past that the bands' own work (each one
+// placing and clipping every shape of the batch) eats what another thread
+// gains, and the threads take cores the display server needs.
+constexpr int MostChosenBands = 4;
+// Painting a frame past this leaves too little of a 60 Hz frame's 16.7 ms
+// for sending it and the server's reading it: the helpers paint along.
+constexpr Nanoseconds HelpedAbove = NanosecondsPerSecond / 100;
+
+} // namespace
+
+Presentation::Presentation(std::unique_ptr<FrameSender> sender, int width, int height, int bands)
     : sender_(std::move(sender)), reads_(dynamic_cast<ReadsAfterSend*>(sender_.get())),
       step_(dynamic_cast<EventThreadStep*>(sender_.get())), width_(width), height_(height),
-      canvas_(*this, width, height), picture_(width, height, dynamic_cast<PixelMemory*>(sender_.get()))
+      canvas_(*this, width, height), surface_(width, height, dynamic_cast<PixelMemory*>(sender_.get())),
+      bandsAsked_(bands), changed_(width, height)
 {
     // Every list that goes round keeps its room: nothing is allocated per frame.
     job_.batch.operations.reserve(HoldingCanvas::HeldCapacity);
     painting_.batch.operations.reserve(HoldingCanvas::HeldCapacity);
-    if (!dynamic_cast<SendsOnEventThread*>(sender_.get()))
+    const bool inlinePainting = dynamic_cast<SendsOnEventThread*>(sender_.get()) != nullptr;
+    // Painted on the tick's thread, the picture stays one band unless asked
+    // otherwise: helpers would only hold the ticks up more.
+    if (inlinePainting && bandsAsked_ == ChosenBands)
+        bandsAsked_ = 1;
+    // Bands asked for are helped at every frame, so that what they paint
+    // does not hang on how fast the machine is.
+    helped_ = bandsAsked_ != ChosenBands;
+    makeBands(0, 0);
+    for (int k = 1; k < mostBands(); ++k)
+        helpers_.emplace_back([this, k] { helpLoop(static_cast<std::size_t>(k)); });
+    if (!inlinePainting)
         painter_ = std::thread([this] { paintLoop(); });
 }
 
 Presentation::~Presentation()
 {
-    if (!painter_.joinable())
-        return;
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+    if (painter_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        jobReady_.notify_one();
+        painter_.join();
     }
-    jobReady_.notify_one();
-    painter_.join();
+    {
+        std::lock_guard lock(bandMutex_);
+        helpersStopping_ = true;
+    }
+    roundStarted_.notify_all();
+    for (std::thread& helper : helpers_)
+        helper.join();
 }
 
 bool Presentation::present() { return handOver(true, false); }
@@ -77,24 +115,140 @@ bool Presentation::handOver(bool show, bool wait)
     return true;
 }
 
+int Presentation::mostBands() const
+{
+    if (bandsAsked_ != ChosenBands)
+        return std::max(bandsAsked_, 1);
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores >= CoresForBands ? std::min(MostChosenBands, static_cast<int>(cores / 2)) : 1;
+}
+
+int Presentation::bandsFor(int width, int height) const
+{
+    if (bandsAsked_ == ChosenBands && static_cast<long long>(width) * height < BandedFromPixels)
+        return 1;
+    return mostBands();
+}
+
+void Presentation::makeBands(int drawnWidth, int drawnRows)
+{
+    const int height = surface_.height();
+    const int count = bandsFor(surface_.width(), height);
+    // Band tops on whole tiles (and whole cells of the coverage), so that a
+    // band's tiles are the surface's own.
+    constexpr int Tile = Damage::TileHeight;
+    const int rows = std::max((height + count - 1) / count + Tile - 1, Tile) / Tile * Tile;
+    bands_.clear();
+    bandWrites_.clear();
+    for (int top = 0; top < height || bands_.empty(); top += rows) {
+        const RowBand band{top, std::min(rows, height - top), height};
+        bands_.push_back(std::make_unique<WindowPicture>(surface_, band, drawnWidth,
+                                                         std::clamp(drawnRows - top, 0, band.rows)));
+        bandWrites_.push_back({});
+    }
+}
+
+void Presentation::paint(HeldBatch& batch)
+{
+    if (batch.empty())
+        return;
+    const Nanoseconds start = MonotonicNow();
+    if (helped_ && bands_.size() > 1) {
+        {
+            std::lock_guard lock(bandMutex_);
+            roundBatch_ = &batch;
+            roundBands_ = bands_.size();
+            bandsLeft_ = bands_.size() - 1;
+            roundWork_ = 0;
+            ++round_;
+        }
+        roundStarted_.notify_all();
+        bands_.front()->paintKept(batch);
+        const Nanoseconds own = MonotonicNow() - start;
+        std::unique_lock lock(bandMutex_);
+        roundDone_.wait(lock, [this] { return bandsLeft_ == 0; });
+        frameWork_ += own + roundWork_;
+    } else {
+        for (const auto& band : bands_)
+            band->paintKept(batch);
+        frameWork_ += MonotonicNow() - start;
+    }
+    for (std::size_t k = 0; k < bands_.size(); ++k) {
+        const Writes written = bands_[k]->raster().writes();
+        surface_.addWrites(written - bandWrites_[k]);
+        bandWrites_[k] = written;
+    }
+    batch.clear();
+}
+
+void Presentation::helpLoop(std::size_t band)
+{
+    long seen = 0;
+    std::unique_lock lock(bandMutex_);
+    for (;;) {
+        roundStarted_.wait(lock, [&] { return round_ != seen || helpersStopping_; });
+        if (helpersStopping_)
+            return;
+        seen = round_;
+        if (band >= roundBands_)
+            continue;
+        const HeldBatch& batch = *roundBatch_;
+        lock.unlock();
+        const Nanoseconds start = MonotonicNow();
+        bands_[band]->paintKept(batch);
+        const Nanoseconds took = MonotonicNow() - start;
+        lock.lock();
+        roundWork_ += took;
+        if (--bandsLeft_ == 0)
+            roundDone_.notify_one();
+    }
+}
+
+void Presentation::markBandsAllChanged()
+{
+    for (const auto& band : bands_)
+        band->markAllChanged();
+}
+
+Damage Presentation::takeChanged()
+{
+    if (bands_.size() == 1)
+        return bands_.front()->takeChanged();
+    for (const auto& band : bands_)
+        changed_.addBand(band->takeChanged(), band->raster().bandTop());
+    Damage taken = changed_;
+    changed_.clear();
+    return taken;
+}
+
 void Presentation::carryOut(Job& job)
 {
     if (reads_)
         reads_->waitUnread();
     const Nanoseconds start = MonotonicNow();
-    picture_.paint(job.batch);
-    if (job.resize)
-        picture_.resize(job.width, job.height);
+    paint(job.batch);
+    if (job.resize) {
+        // The raster keeps what overlaps, which may be drawn.
+        const int keptWidth = std::min(job.width, surface_.width());
+        const int keptHeight = std::min(job.height, surface_.height());
+        surface_.resize(job.width, job.height);
+        changed_.resize(job.width, job.height);
+        makeBands(keptWidth, keptHeight);
+        markBandsAllChanged();
+    }
     if (job.allChanged)
-        picture_.markAllChanged();
+        markBandsAllChanged();
     if (!job.show)
         return;
-    const Damage changed = picture_.takeChanged();
+    if (bandsAsked_ == ChosenBands)
+        helped_ = frameWork_ > HelpedAbove;
+    frameWork_ = 0;
+    const Damage changed = takeChanged();
     if (changed.empty() && !waiting_)
         return;
-    const SentFrame sent = sender_->send(picture_.raster(), changed);
+    const SentFrame sent = sender_->send(surface_, changed);
     if (sent.allLost)
-        picture_.markAllChanged();
+        markBandsAllChanged();
     waiting_ = sent.waiting;
     if (sent.waiting)
         return;

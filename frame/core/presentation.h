@@ -11,11 +11,19 @@
 // Where the sending must stay on the tick's thread (SDL's own window
 // surface), painting and sending run there, inline, when the frame is due.
 // A sender may also keep the last, cheap step for the tick's thread.
+//
+// A large surface is painted in bands of rows, each a picture of its own
+// over the one raster that is sent. Where a frame's painting takes longer
+// than a frame leaves for it, helper threads paint all bands but the first
+// at once with the painting thread, each band the whole batch; otherwise
+// the painting thread paints them one after the other. Every pixel and
+// every tile changed is the same either way, and the same as unbanded.
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "canvas/damage.h"
 #include "canvas/raster.h"
@@ -91,7 +99,13 @@ public:
 
 class Presentation {
 public:
-    Presentation(std::unique_ptr<FrameSender> sender, int width, int height);
+    // The band count chosen for the surface's size and the machine.
+    static constexpr int ChosenBands = 0;
+
+    // bands: the surface painted in that many bands of rows (fewer where
+    // it has too few rows), all of them at once at every frame, also where
+    // it is painted inline; or ChosenBands.
+    Presentation(std::unique_ptr<FrameSender> sender, int width, int height, int bands = ChosenBands);
     ~Presentation();
     Presentation(const Presentation&) = delete;
     Presentation& operator=(const Presentation&) = delete;
@@ -160,6 +174,19 @@ private:
     void carryOut(Job& job);
     void paintLoop();
 
+    // Bands at most, and for a surface of that size.
+    int mostBands() const;
+    int bandsFor(int width, int height) const;
+    // The bands' pictures anew for the surface's size; the first drawnRows
+    // rows, drawnWidth pixels across, may hold drawn pixels.
+    void makeBands(int drawnWidth, int drawnRows);
+    // Every band paints the batch, which is then emptied.
+    void paint(HeldBatch& batch);
+    void helpLoop(std::size_t band);
+    void markBandsAllChanged();
+    // The tiles the bands changed, on the surface; their records start afresh.
+    Damage takeChanged();
+
     std::unique_ptr<FrameSender> sender_;
     // The sender's abilities, null where it has none.
     ReadsAfterSend* reads_;
@@ -170,8 +197,18 @@ private:
     bool allChangedPending_ = false;
     bool resizePending_ = false;
 
-    // The painting thread's own, or the tick thread's when inline.
-    WindowPicture picture_;
+    // The painting thread's own, or the tick thread's when inline: the
+    // raster sent, its bands' pictures (one when unbanded), and what the
+    // bands' rasters had written when their writes were last counted.
+    Raster surface_;
+    int bandsAsked_;
+    std::vector<std::unique_ptr<WindowPicture>> bands_;
+    std::vector<Writes> bandWrites_;
+    Damage changed_;
+    // Painting a frame took longer than a frame leaves for it: the helpers
+    // paint with the painting thread.
+    bool helped_ = false;
+    Nanoseconds frameWork_ = 0;
     Job painting_;
     // The sender had no room for the last frame.
     bool waiting_ = false;
@@ -183,6 +220,21 @@ private:
     bool jobPending_ = false;
     bool stopping_ = false;
     FrameTally tally_;
+
+    // Helper k paints band k + 1 of each round. A round is a batch painted
+    // by all bands; the painting thread paints the first and waits for the
+    // others.
+    std::mutex bandMutex_;
+    std::condition_variable roundStarted_;
+    std::condition_variable roundDone_;
+    const HeldBatch* roundBatch_ = nullptr;
+    long round_ = 0;
+    std::size_t roundBands_ = 0;
+    std::size_t bandsLeft_ = 0;
+    Nanoseconds roundWork_ = 0;
+    bool helpersStopping_ = false;
+    std::vector<std::thread> helpers_;
+
     std::thread painter_;
 };
 
