@@ -90,8 +90,8 @@ PixelBounds reachOnRaster(float x1, float y1, float x2, float y2, int width, con
 
 } // namespace
 
-WindowPicture::WindowPicture(int width, int height, PixelMemory* memory)
-    : raster_(width, height, memory), coverage_(width, height), changed_(width, height)
+WindowPicture::WindowPicture(int width, int height)
+    : raster_(width, height), coverage_(width, height), changed_(width, height)
 {
 }
 

@@ -83,8 +83,8 @@ private:
 // changed since it was last asked.
 class WindowPicture {
 public:
-    // memory: where the raster's pixels live (raster.h); null for the heap.
-    WindowPicture(int width, int height, PixelMemory* memory = nullptr);
+    // The raster on the heap.
+    WindowPicture(int width, int height);
     // A band of the surface's rows (raster.h), each pixel as the whole
     // surface's picture has it; the tiles changed count from the band's
     // first row.

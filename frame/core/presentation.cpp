@@ -13,10 +13,13 @@ constexpr long long BandedFromPixels = 2560LL * 1440;
 // The machine's cores below which no helper paints: the ticking thread,
 // the painting thread and the display server need theirs.
 constexpr unsigned CoresForBands = 4;
-// Bands at most when chosen: past that the bands' own work (each one
-// placing and clipping every shape of the batch) eats what another thread
-// gains, and the threads take cores the display server needs.
-constexpr int MostChosenBands = 4;
+// Pixels of a band when chosen: a quarter of 3840 x 2160, where four bands
+// keep up with 60 frames a second; fewer pixels a band gain little more,
+// each band placing and clipping every shape of the batch anew.
+constexpr long long PixelsPerChosenBand = 3840LL * 2160 / 4;
+// Bands at most when chosen, and half the cores at most: the other half
+// stay for the ticking thread, the display server and the rest.
+constexpr int MostChosenBands = 8;
 // Painting a frame past this leaves too little of a 60 Hz frame's 16.7 ms
 // for sending it and the server's reading it: the helpers paint along.
 constexpr Nanoseconds HelpedAbove = NanosecondsPerSecond / 100;
@@ -27,7 +30,7 @@ Presentation::Presentation(std::unique_ptr<FrameSender> sender, int width, int h
     : sender_(std::move(sender)), reads_(dynamic_cast<ReadsAfterSend*>(sender_.get())),
       step_(dynamic_cast<EventThreadStep*>(sender_.get())), width_(width), height_(height),
       canvas_(*this, width, height), surface_(width, height, dynamic_cast<PixelMemory*>(sender_.get())),
-      bandsAsked_(bands), changed_(width, height)
+      changed_(width, height), bandsAsked_(bands)
 {
     // Every list that goes round keeps its room: nothing is allocated per frame.
     job_.batch.operations.reserve(HoldingCanvas::HeldCapacity);
@@ -125,9 +128,12 @@ int Presentation::mostBands() const
 
 int Presentation::bandsFor(int width, int height) const
 {
-    if (bandsAsked_ == ChosenBands && static_cast<long long>(width) * height < BandedFromPixels)
+    if (bandsAsked_ != ChosenBands)
+        return mostBands();
+    const long long pixels = static_cast<long long>(width) * height;
+    if (pixels < BandedFromPixels)
         return 1;
-    return mostBands();
+    return static_cast<int>(std::min<long long>(mostBands(), (pixels + PixelsPerChosenBand - 1) / PixelsPerChosenBand));
 }
 
 void Presentation::makeBands(int drawnWidth, int drawnRows)

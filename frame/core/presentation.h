@@ -201,13 +201,16 @@ private:
     // raster sent, its bands' pictures (one when unbanded), and what the
     // bands' rasters had written when their writes were last counted.
     Raster surface_;
-    int bandsAsked_;
     std::vector<std::unique_ptr<WindowPicture>> bands_;
     std::vector<Writes> bandWrites_;
     Damage changed_;
-    // Painting a frame took longer than a frame leaves for it: the helpers
-    // paint with the painting thread.
+    // ChosenBands, or the band count asked for (1 when painted inline).
+    int bandsAsked_;
+    // Painting the last frame took longer than a frame leaves for it: the
+    // helpers paint with the painting thread.
     bool helped_ = false;
+    // The frame's painting so far, all bands' time added up, so that it
+    // does not depend on whether they were helped.
     Nanoseconds frameWork_ = 0;
     Job painting_;
     // The sender had no room for the last frame.
@@ -221,9 +224,9 @@ private:
     bool stopping_ = false;
     FrameTally tally_;
 
-    // Helper k paints band k + 1 of each round. A round is a batch painted
-    // by all bands; the painting thread paints the first and waits for the
-    // others.
+    // A round is a batch painted by every band: the painting thread paints
+    // the first band and waits for the others, helpers_[k - 1] painting
+    // band k; a helper past the round's bands sits it out.
     std::mutex bandMutex_;
     std::condition_variable roundStarted_;
     std::condition_variable roundDone_;
