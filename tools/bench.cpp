@@ -256,6 +256,10 @@ Measured runPaced(EffectRun run, int width, int height, long ticks, long present
     SentSoFar sent;
     Measured paced;
     Clock start{};
+    // What the first frame sent, taken off the counts once the last is in.
+    long framesBefore = 0;
+    long long writtenBefore = 0;
+    long long paintingBefore = 0;
     {
         Presentation presentation(std::make_unique<SharedMemorySink>(width, height, sent), width, height);
         run.drawOn(presentation.canvas());
@@ -265,9 +269,9 @@ Measured runPaced(EffectRun run, int width, int height, long ticks, long present
         presentation.present();
         while (sent.frames == 0)
             SleepUntil(MonotonicNow() + TickPeriod);
-        const long framesBefore = sent.frames;
-        const long long writtenBefore = sent.pixelsWritten;
-        const long long paintingBefore = sent.paintingCpu;
+        framesBefore = sent.frames;
+        writtenBefore = sent.pixelsWritten;
+        paintingBefore = sent.paintingCpu;
         start = Clock::now();
         const long long tickingBefore = threadCpuNanos();
         const Nanoseconds begin = MonotonicNow();
@@ -293,14 +297,11 @@ Measured runPaced(EffectRun run, int width, int height, long ticks, long present
         while (!presentation.present())
             SleepUntil(MonotonicNow() + TickPeriod);
         paced.tickingCpu = threadCpuNanos() - tickingBefore;
-        paced.frames = -framesBefore;
-        paced.written = -writtenBefore;
-        paced.paintingCpu = -paintingBefore;
     }
     paced.spent.add(start, Clock::now());
-    paced.frames += sent.frames;
-    paced.written += sent.pixelsWritten;
-    paced.paintingCpu += sent.paintingCpu;
+    paced.frames = sent.frames - framesBefore;
+    paced.written = sent.pixelsWritten - writtenBefore;
+    paced.paintingCpu = sent.paintingCpu - paintingBefore;
     return paced;
 }
 #endif

@@ -274,20 +274,13 @@ RECT monitorArea(HMONITOR monitor)
     return info.rcMonitor;
 }
 
-void coverMonitor(HWND hwnd, HMONITOR monitor)
-{
-    const RECT m = monitorArea(monitor);
-    SetWindowPos(hwnd, nullptr, m.left, m.top, m.right - m.left, m.bottom - m.top, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // Form1 over the whole of the monitor it is on, moved only when it is not.
 void followMonitor(HWND hwnd)
 {
-    HMONITOR monitor = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
-    const RECT m = monitorArea(monitor);
+    const RECT m = monitorArea(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST));
     RECT r{};
     if (GetWindowRect(hwnd, &r) && !EqualRect(&r, &m))
-        coverMonitor(hwnd, monitor);
+        SetWindowPos(hwnd, nullptr, m.left, m.top, m.right - m.left, m.bottom - m.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK formProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
