@@ -99,7 +99,11 @@
 
   // The page's handle on one program, wherever it runs. It starts at the
   // canvas's first size; later sizes resize the raster at once and, once
-  // settled, start the program afresh at that size.
+  // settled, start the program afresh at that size. A program's page
+  // decides at every start whether the size is one for bands, so that a
+  // page that grows past it is painted in bands and one that shrinks below
+  // it in one worker; the other way of painting takes a fresh canvas,
+  // which replaces the old one once it has a picture.
   class Program {
     constructor(canvas, index, name) {
       this.canvas = canvas;
@@ -113,9 +117,9 @@
       this.shown = false;
       this.stillDone = false;
       this.size = null;
-      // The size of the last activation, and how many bands paint it.
+      // The size of the last activation.
       this.activeSize = null;
-      this.bands = 1;
+      this.swapped = Promise.resolve();
       this.settle = 0;
       this.observer = new ResizeObserver((entries) => this.measured(devicePixelSize(entries[0])));
       this.observe();
@@ -139,7 +143,7 @@
       this.canvas = fresh;
       this.started = false;
       this.bandable = false;
-      this.side = new PageSide(this);
+      this.side = new PageSide(this, fresh);
       arms.threads = "page";
       this.observe();
     }
@@ -147,27 +151,66 @@
     measured(size) {
       if (size.width < 1 || size.height < 1)
         return;
+      // A fresh canvas in the old one's place is first seen at the same size.
+      if (this.started && size.width === this.size.width && size.height === this.size.height)
+        return;
       this.size = size;
       if (!this.started) {
         this.started = true;
         this.activeSize = size;
-        if (this.bandable && bandCount(size) > 1) {
-          this.side.worker.terminate();
-          this.side = new BandedSide(this);
+        if (this.wantsBands(size) !== this.side instanceof BandedSide) {
+          this.side.end();
+          this.side = new BandedSide(this, this.canvas);
         }
-        this.side.start(size, this.holding ? this.ticksWhenHeld : null);
+        this.side.start(size, this.ticksToHold());
         return;
       }
-      this.side.size(size);
+      this.side.follow(size);
       clearTimeout(this.settle);
       this.settle = setTimeout(() => this.restart(), SettleMs);
+    }
+
+    // How many bands paint the last activation.
+    get bands() {
+      return this.side instanceof BandedSide ? this.side.bands.length : 1;
+    }
+
+    wantsBands(size) {
+      return this.bandable && bandCount(size) > 1;
+    }
+
+    ticksToHold() {
+      return this.holding ? this.ticksWhenHeld : null;
     }
 
     restart() {
       this.stillDone = false;
       this.activeSize = this.size;
-      this.side.restart(this.size, this.holding ? this.ticksWhenHeld : null);
+      const banded = this.wantsBands(this.size);
+      if (this.bandable && banded !== this.side instanceof BandedSide) {
+        this.side.end();
+        const canvas = this.canvas.cloneNode(false);
+        this.side = banded ? new BandedSide(this, canvas) : new WorkerSide(this, startWorker(), canvas);
+        this.side.start(this.size, this.ticksToHold());
+      } else {
+        this.side.restart(this.size, this.ticksToHold());
+      }
       updateState();
+    }
+
+    // A side on a canvas of its own takes the old one's place, once the
+    // page has had the frames to show its picture.
+    takeCanvas(side) {
+      if (side.canvas === this.canvas)
+        return Promise.resolve();
+      return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))).then(() => {
+        if (this.side !== side)
+          return;
+        this.observer.disconnect();
+        this.canvas.replaceWith(side.canvas);
+        this.canvas = side.canvas;
+        this.observe();
+      });
     }
 
     play() {
@@ -175,17 +218,24 @@
       this.side.play();
     }
 
-    // The side reports: the first frame, a still complete, a failure.
-    firstFrame() {
-      this.shown = true;
-      this.markShown();
+    // The side reports: its first frame, a still complete. Neither counts
+    // before the side's canvas is the one on the page.
+    firstFrame(side) {
+      this.swapped = this.takeCanvas(side).then(() => {
+        this.shown = true;
+        this.markShown();
+      });
     }
 
-    still(ticks) {
-      this.stillDone = true;
-      this.stillTicks = ticks;
-      this.markShown();
-      updateState();
+    still(side, ticks) {
+      this.swapped.then(() => {
+        if (this.side !== side)
+          return;
+        this.stillDone = true;
+        this.stillTicks = ticks;
+        this.markShown();
+        updateState();
+      });
     }
 
     markShown() {
@@ -209,9 +259,10 @@
 
   // A program on a worker of its own.
   class WorkerSide {
-    constructor(program, worker) {
+    constructor(program, worker, canvas) {
       this.program = program;
       this.worker = worker;
+      this.canvas = canvas;
       this.pauses = new Map();
       this.nextPause = 0;
       this.heardAny = false;
@@ -231,9 +282,9 @@
       if (m.failed)
         fail(m.failed);
       else if (m.firstFrame)
-        this.program.firstFrame();
+        this.program.firstFrame(this);
       else if ("still" in m)
-        this.program.still(m.still);
+        this.program.still(this, m.still);
       else if (m.stats)
         console.log(m.stats);
       else if (m.paused) {
@@ -245,7 +296,7 @@
     }
 
     start(size, ticks) {
-      const offscreen = this.program.canvas.transferControlToOffscreen();
+      const offscreen = this.canvas.transferControlToOffscreen();
       this.worker.postMessage({
         start: {
           canvas: offscreen, module: moduleFile, effect: this.program.index, name: this.program.name,
@@ -254,12 +305,16 @@
       }, [offscreen]);
     }
 
-    size(size) {
+    follow(size) {
       this.worker.postMessage({ size });
     }
 
     restart(size, ticks) {
       this.worker.postMessage({ restart: { width: size.width, height: size.height, stillTicks: ticks } });
+    }
+
+    end() {
+      this.worker.terminate();
     }
 
     play() {
@@ -310,8 +365,9 @@
   // draws their pictures onto the canvas when the last has answered, so
   // that no frame shows two bands at different ticks.
   class BandedSide {
-    constructor(program) {
+    constructor(program, canvas) {
       this.program = program;
+      this.canvas = canvas;
       this.context = null;
       this.workers = [];
       this.activation = 0;
@@ -331,13 +387,19 @@
     }
 
     start(size, ticks) {
-      this.context = this.program.canvas.getContext("2d", { alpha: false });
+      this.context = this.canvas.getContext("2d", { alpha: false });
       this.activate(size, ticks);
       requestAnimationFrame(this.frame);
     }
 
     restart(size, ticks) {
       this.activate(size, ticks);
+    }
+
+    end() {
+      for (const w of this.workers)
+        w.terminate();
+      this.activation += 1;
     }
 
     // A new activation: new workers for the bands of the new size; the
@@ -348,7 +410,6 @@
       const activation = ++this.activation;
       this.size = size;
       this.bands = bandsOf(size, bandCount(size));
-      this.program.bands = this.bands.length;
       this.stillTicks = ticks;
       this.stillShown = false;
       this.ready = 0;
@@ -373,9 +434,7 @@
             fail(`${this.program.name}: ${event.message}`);
             return;
           }
-          for (const w of this.workers)
-            w.terminate();
-          this.activation += 1;
+          this.end();
           this.program.fallBack(event.message || "its script did not run");
         };
         worker.postMessage({
@@ -427,8 +486,8 @@
       if (!this.sized) {
         // A new size clears the canvas: the whole picture goes back at once.
         this.sized = true;
-        this.program.canvas.width = this.size.width;
-        this.program.canvas.height = this.size.height;
+        this.canvas.width = this.size.width;
+        this.canvas.height = this.size.height;
       }
       round.frames.forEach((frame, k) => {
         const box = frame.box;
@@ -444,11 +503,13 @@
       this.framesShown += 1;
       this.paintMs += Math.max(...round.frames.map((f) => f.paintMs));
       this.putMs += performance.now() - start;
-      if (!this.program.shown)
-        this.program.firstFrame();
+      if (!this.shownOnce) {
+        this.shownOnce = true;
+        this.program.firstFrame(this);
+      }
       if (this.stillTicks !== null && !this.stillShown) {
         this.stillShown = true;
-        this.program.still(ran);
+        this.program.still(this, ran);
       }
       for (const answer of this.pauses)
         answer(this.where());
@@ -500,8 +561,21 @@
       return { ticks: this.shownTicks, width: this.size.width, height: this.size.height };
     }
 
-    // While the size settles the canvas keeps the picture of the activation.
-    size() {}
+    // While the size settles the canvas follows it at once, keeping what
+    // overlaps, as a view's raster does; the bands go on painting the
+    // activation's rows into it until the restart at the settled size.
+    follow(size) {
+      const c = this.canvas;
+      if (!this.shownOnce || (size.width === c.width && size.height === c.height))
+        return;
+      const kept = document.createElement("canvas");
+      kept.width = c.width;
+      kept.height = c.height;
+      kept.getContext("2d").drawImage(c, 0, 0);
+      c.width = size.width;
+      c.height = size.height;
+      this.context.drawImage(kept, 0, 0);
+    }
 
     play() {
       this.stillTicks = null;
@@ -530,17 +604,18 @@
 
   // The programs that share the page's own thread: one module, one loop.
   class PageSide {
-    constructor(program) {
+    constructor(program, canvas) {
       this.program = program;
+      this.canvas = canvas;
       this.view = null;
     }
 
     start(size, ticks) {
       pageThread.then((thread) => {
-        this.view = new ArmsView(thread.module, this.program.canvas, this.program.index, this.program.name, {
+        this.view = new ArmsView(thread.module, this.canvas, this.program.index, this.program.name, {
           fail,
-          firstFrame: () => this.program.firstFrame(),
-          stillDone: (ran) => this.program.still(ran),
+          firstFrame: () => this.program.firstFrame(this),
+          stillDone: (ran) => this.program.still(this, ran),
         });
         thread.loop.views.push(this.view);
         // The size may have changed while the module loaded.
@@ -550,7 +625,7 @@
       });
     }
 
-    size(size) {
+    follow(size) {
       if (this.view)
         this.view.follow(size.width, size.height);
     }
@@ -572,8 +647,8 @@
         return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
       }).then(() => ({
         ticks: this.view ? this.view.ticks() : 0,
-        width: this.program.canvas.width,
-        height: this.program.canvas.height,
+        width: this.canvas.width,
+        height: this.canvas.height,
       }));
     }
 
@@ -775,7 +850,7 @@
     for (const [k, canvas] of canvases.entries()) {
       const program = new Program(canvas, Number(canvas.dataset.index), names[k]);
       const worker = startWorker();
-      program.side = worker ? new WorkerSide(program, worker) : new PageSide(program);
+      program.side = worker ? new WorkerSide(program, worker, canvas) : new PageSide(program, canvas);
       // A page of one program may paint it in bands, once its size is known.
       program.bandable = worker !== null && canvases.length === 1 && (navigator.hardwareConcurrency || 1) >= 2;
       arms.threads = worker ? "workers" : "page";
