@@ -46,6 +46,10 @@
   const MostBands = 8;
   // A band's rows are a multiple of the raster's cells of eight rows.
   const BandRowGrain = 8;
+  // Rounds of ticks the bands may be asked for before the page has shown
+  // the first: a band goes on with the next while the slowest paints and
+  // the page puts.
+  const RoundsAhead = 2;
 
   const arms = { state: "loading", build: null, threads: null, views: [], pause: null, resume: null };
   window.arms = arms;
@@ -359,16 +363,21 @@
   }
 
   // A program painted in bands, a worker each. The page keeps the tempo:
-  // at an animation frame, once every band has shown the last count of
-  // ticks, it asks them all for the ticks due by now (as the tempo of a
-  // view runs them: up to a number at once, the missed ones dropped) and
-  // draws their pictures onto the canvas when the last has answered, so
-  // that no frame shows two bands at different ticks.
+  // at an animation frame, with fewer than RoundsAhead rounds unanswered,
+  // it asks every band for the ticks due by now (as the tempo of a view
+  // runs them: up to a number at once, the missed ones dropped) and, once
+  // the last band has answered a round, draws their pictures of it onto
+  // the canvas together, so that no frame shows two bands at different
+  // ticks. The canvas belongs to a worker of its own, which puts every
+  // band's picture of a round in one go: the page's thread only keeps the
+  // tempo and passes the pictures on.
   class BandedSide {
     constructor(program, canvas) {
       this.program = program;
       this.canvas = canvas;
-      this.context = null;
+      this.composer = null;
+      // Rounds passed to the canvas's worker and not yet put.
+      this.composing = 0;
       this.workers = [];
       this.activation = 0;
       this.paused = false;
@@ -387,7 +396,14 @@
     }
 
     start(size, ticks) {
-      this.context = this.canvas.getContext("2d", { alpha: false });
+      this.composer = new Worker("arms_worker.js");
+      this.composer.onmessage = (event) => this.shown(event.data.shown);
+      this.composer.onerror = (event) => {
+        event.preventDefault();
+        fail(`${this.program.name}: ${event.message || "the canvas's worker did not run"}`);
+      };
+      const offscreen = this.canvas.transferControlToOffscreen();
+      this.composer.postMessage({ compose: { canvas: offscreen } }, [offscreen]);
       this.activate(size, ticks);
       requestAnimationFrame(this.frame);
     }
@@ -399,6 +415,7 @@
     end() {
       for (const w of this.workers)
         w.terminate();
+      this.composer.terminate();
       this.activation += 1;
     }
 
@@ -414,9 +431,10 @@
       this.stillShown = false;
       this.ready = 0;
       this.heardAny = false;
-      this.round = null;
-      // A band's buffer, back from the page for its next frame.
-      this.spares = this.bands.map(() => null);
+      // The rounds asked for and not yet shown, oldest first.
+      this.rounds = [];
+      // Each band's buffers, back from the page for its next frames.
+      this.spares = this.bands.map(() => []);
       this.sent = 0;
       this.shownTicks = 0;
       this.sized = false;
@@ -459,58 +477,69 @@
           this.send(this.stillTicks !== null ? this.stillTicks : 0);
         }
       } else if (m.frame) {
-        const round = this.round;
+        // A band answers its rounds in order.
+        const round = this.rounds.find((r) => !(k in r.frames));
         round.frames[k] = m.frame;
-        if (++round.answered === this.bands.length)
-          this.show(round);
+        round.answered += 1;
+        while (this.rounds.length && this.rounds[0].answered === this.bands.length)
+          this.show(this.rounds.shift());
       }
     }
 
     send(ticks) {
-      this.round = { ticks, frames: [], answered: 0 };
+      this.rounds.push({ ticks, frames: [], answered: 0 });
       this.sent = ticks;
       this.workers.forEach((w, k) => {
-        const spare = this.spares[k];
-        this.spares[k] = null;
+        const spare = this.spares[k].pop();
         w.postMessage({ to: ticks, spare }, spare ? [spare] : []);
       });
     }
 
-    // Every band has painted the round's ticks: onto the canvas together.
+    // Every band has painted the round's ticks: to the canvas's worker,
+    // which puts them onto the canvas together.
     show(round) {
-      const start = performance.now();
-      // The bands go on with the next ticks while these are drawn.
-      this.round = null;
+      // The bands go on with the next ticks while these are put.
       if (this.frameDue)
-        this.next(start);
+        this.next(performance.now());
+      const boxes = [];
+      round.frames.forEach((frame, k) => {
+        const box = frame.box;
+        if (box)
+          boxes.push({ band: k, x: box.x, y: this.bands[k].top + box.y, width: box.width, height: box.height,
+                       bytes: box.bytes });
+      });
+      const shown = { activation: this.activation, ticks: Math.min(...round.frames.map((f) => f.ticks)), boxes };
       if (!this.sized) {
         // A new size clears the canvas: the whole picture goes back at once.
         this.sized = true;
-        this.canvas.width = this.size.width;
-        this.canvas.height = this.size.height;
+        shown.size = this.size;
       }
-      round.frames.forEach((frame, k) => {
-        const box = frame.box;
-        if (!box)
-          return;
-        const bytes = new Uint8ClampedArray(box.bytes, 0, box.width * box.height * 4);
-        this.context.putImageData(new ImageData(bytes, box.width, box.height), box.x, this.bands[k].top + box.y);
-        this.spares[k] = box.bytes;
-      });
-      const ran = Math.min(...round.frames.map((f) => f.ticks));
-      this.ticksRun += ran - this.shownTicks;
-      this.shownTicks = ran;
-      this.framesShown += 1;
+      this.composing += 1;
+      this.composer.postMessage({ show: shown }, boxes.map((b) => b.bytes));
       this.paintMs += Math.max(...round.frames.map((f) => f.paintMs));
-      this.putMs += performance.now() - start;
+    }
+
+    // The canvas's worker has put a round: its buffers go back to the bands.
+    shown(m) {
+      this.composing -= 1;
+      if (m.activation !== this.activation)
+        return;
+      for (const box of m.boxes)
+        this.spares[box.band].push(box.bytes);
+      this.ticksRun += m.ticks - this.shownTicks;
+      this.shownTicks = m.ticks;
+      this.framesShown += 1;
+      this.putMs += m.putMs;
       if (!this.shownOnce) {
         this.shownOnce = true;
         this.program.firstFrame(this);
       }
       if (this.stillTicks !== null && !this.stillShown) {
         this.stillShown = true;
-        this.program.still(this, ran);
+        this.program.still(this, m.ticks);
       }
+      if (this.rounds.length || this.composing)
+        return;
       for (const answer of this.pauses)
         answer(this.where());
       this.pauses = [];
@@ -519,7 +548,8 @@
     // The next round, if one may start now.
     next(now) {
       this.frameDue = false;
-      if (this.round || this.ready < this.bands.length || this.paused || this.stillTicks !== null)
+      if (this.rounds.length >= RoundsAhead || this.ready < this.bands.length || this.paused ||
+          this.stillTicks !== null)
         return;
       let due = Math.floor(now - this.origin);
       if (due - this.sent > this.mostTicksAtOnce) {
@@ -532,7 +562,7 @@
     frame(now) {
       if (this.program.side !== this)
         return;
-      if (this.round)
+      if (this.rounds.length >= RoundsAhead)
         this.frameDue = true;
       else
         this.next(now);
@@ -544,7 +574,7 @@
     }
 
     // The line ?stats=1 prints, as a view's (arms_view.js): present is the
-    // slowest band's painting and the page's putImageData of every band.
+    // slowest band's painting and the putImageData of every band.
     report(seconds) {
       const frames = this.framesShown;
       const mean = (ms) => (frames ? ms / frames : 0).toFixed(2);
@@ -565,16 +595,8 @@
     // overlaps, as a view's raster does; the bands go on painting the
     // activation's rows into it until the restart at the settled size.
     follow(size) {
-      const c = this.canvas;
-      if (!this.shownOnce || (size.width === c.width && size.height === c.height))
-        return;
-      const kept = document.createElement("canvas");
-      kept.width = c.width;
-      kept.height = c.height;
-      kept.getContext("2d").drawImage(c, 0, 0);
-      c.width = size.width;
-      c.height = size.height;
-      this.context.drawImage(kept, 0, 0);
+      if (this.shownOnce)
+        this.composer.postMessage({ follow: size });
     }
 
     play() {
@@ -584,7 +606,7 @@
 
     pause() {
       this.paused = true;
-      if (!this.round)
+      if (!this.rounds.length && !this.composing)
         return Promise.resolve(this.where());
       return new Promise((resolve) => this.pauses.push(resolve));
     }

@@ -38,8 +38,8 @@ CASE is one of:
            (?ticks=N) and a running page stopped at some tick each show
            exactly what `arms render` makes, with either build; a still
            that grows past that size is painted in bands from its restart
-           on, and in one worker again once it shrinks back, its canvas
-           following the new size at once, each still as `arms render`
+           on, and in one worker again once it shrinks back, each still
+           as `arms render`
   stall    a page whose thread is stalled for 3 s makes up at most 100 of
            the missed ticks, then goes on at about 16 a frame
   rate     yelvin.html?stats=1 reports at least 900 ticks a second after
@@ -480,12 +480,7 @@ def across_the_size_for_bands(site, arms, scratch, build, large):
             fail(f"{url} did not finish: {page.console()}")
             return
         for (width, height), banded in ((large, True), (small, False)):
-            was_banded = page.evaluate("arms.views[0].bands") > 1
             page.resize(width, height)
-            # The bands' canvas is the page's own: it follows the size at once.
-            if was_banded and not page.evaluate(f"arms.views[0].canvas.width === {width} && "
-                                                f"arms.views[0].canvas.height === {height}"):
-                fail(f"{url} in bands resized to {width}x{height}: the canvas kept its size while the size settled")
             if not activated_at(page, width, height):
                 fail(f"{url} resized to {width}x{height} did not start afresh: {page.console()}")
                 return
