@@ -46,6 +46,10 @@
   const MostBands = 8;
   // A band's rows are a multiple of the raster's cells of eight rows.
   const BandRowGrain = 8;
+  // Rounds of ticks the bands may be asked for before the page has shown
+  // the first: a band goes on with the next while the slowest paints and
+  // the page puts.
+  const RoundsAhead = 2;
 
   const arms = { state: "loading", build: null, threads: null, views: [], pause: null, resume: null };
   window.arms = arms;
@@ -99,7 +103,11 @@
 
   // The page's handle on one program, wherever it runs. It starts at the
   // canvas's first size; later sizes resize the raster at once and, once
-  // settled, start the program afresh at that size.
+  // settled, start the program afresh at that size. A program's page
+  // decides at every start whether the size is one for bands, so that a
+  // page that grows past it is painted in bands and one that shrinks below
+  // it in one worker; the other way of painting takes a fresh canvas,
+  // which replaces the old one once it has a picture.
   class Program {
     constructor(canvas, index, name) {
       this.canvas = canvas;
@@ -113,9 +121,9 @@
       this.shown = false;
       this.stillDone = false;
       this.size = null;
-      // The size of the last activation, and how many bands paint it.
+      // The size of the last activation.
       this.activeSize = null;
-      this.bands = 1;
+      this.swapped = Promise.resolve();
       this.settle = 0;
       this.observer = new ResizeObserver((entries) => this.measured(devicePixelSize(entries[0])));
       this.observe();
@@ -139,7 +147,7 @@
       this.canvas = fresh;
       this.started = false;
       this.bandable = false;
-      this.side = new PageSide(this);
+      this.side = new PageSide(this, fresh);
       arms.threads = "page";
       this.observe();
     }
@@ -147,27 +155,66 @@
     measured(size) {
       if (size.width < 1 || size.height < 1)
         return;
+      // A fresh canvas in the old one's place is first seen at the same size.
+      if (this.started && size.width === this.size.width && size.height === this.size.height)
+        return;
       this.size = size;
       if (!this.started) {
         this.started = true;
         this.activeSize = size;
-        if (this.bandable && bandCount(size) > 1) {
-          this.side.worker.terminate();
-          this.side = new BandedSide(this);
+        if (this.wantsBands(size) !== this.side instanceof BandedSide) {
+          this.side.end();
+          this.side = new BandedSide(this, this.canvas);
         }
-        this.side.start(size, this.holding ? this.ticksWhenHeld : null);
+        this.side.start(size, this.ticksToHold());
         return;
       }
-      this.side.size(size);
+      this.side.follow(size);
       clearTimeout(this.settle);
       this.settle = setTimeout(() => this.restart(), SettleMs);
+    }
+
+    // How many bands paint the last activation.
+    get bands() {
+      return this.side instanceof BandedSide ? this.side.bands.length : 1;
+    }
+
+    wantsBands(size) {
+      return this.bandable && bandCount(size) > 1;
+    }
+
+    ticksToHold() {
+      return this.holding ? this.ticksWhenHeld : null;
     }
 
     restart() {
       this.stillDone = false;
       this.activeSize = this.size;
-      this.side.restart(this.size, this.holding ? this.ticksWhenHeld : null);
+      const banded = this.wantsBands(this.size);
+      if (this.bandable && banded !== this.side instanceof BandedSide) {
+        this.side.end();
+        const canvas = this.canvas.cloneNode(false);
+        this.side = banded ? new BandedSide(this, canvas) : new WorkerSide(this, startWorker(), canvas);
+        this.side.start(this.size, this.ticksToHold());
+      } else {
+        this.side.restart(this.size, this.ticksToHold());
+      }
       updateState();
+    }
+
+    // A side on a canvas of its own takes the old one's place, once the
+    // page has had the frames to show its picture.
+    takeCanvas(side) {
+      if (side.canvas === this.canvas)
+        return Promise.resolve();
+      return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))).then(() => {
+        if (this.side !== side)
+          return;
+        this.observer.disconnect();
+        this.canvas.replaceWith(side.canvas);
+        this.canvas = side.canvas;
+        this.observe();
+      });
     }
 
     play() {
@@ -175,17 +222,24 @@
       this.side.play();
     }
 
-    // The side reports: the first frame, a still complete, a failure.
-    firstFrame() {
-      this.shown = true;
-      this.markShown();
+    // The side reports: its first frame, a still complete. Neither counts
+    // before the side's canvas is the one on the page.
+    firstFrame(side) {
+      this.swapped = this.takeCanvas(side).then(() => {
+        this.shown = true;
+        this.markShown();
+      });
     }
 
-    still(ticks) {
-      this.stillDone = true;
-      this.stillTicks = ticks;
-      this.markShown();
-      updateState();
+    still(side, ticks) {
+      this.swapped.then(() => {
+        if (this.side !== side)
+          return;
+        this.stillDone = true;
+        this.stillTicks = ticks;
+        this.markShown();
+        updateState();
+      });
     }
 
     markShown() {
@@ -209,9 +263,10 @@
 
   // A program on a worker of its own.
   class WorkerSide {
-    constructor(program, worker) {
+    constructor(program, worker, canvas) {
       this.program = program;
       this.worker = worker;
+      this.canvas = canvas;
       this.pauses = new Map();
       this.nextPause = 0;
       this.heardAny = false;
@@ -231,9 +286,9 @@
       if (m.failed)
         fail(m.failed);
       else if (m.firstFrame)
-        this.program.firstFrame();
+        this.program.firstFrame(this);
       else if ("still" in m)
-        this.program.still(m.still);
+        this.program.still(this, m.still);
       else if (m.stats)
         console.log(m.stats);
       else if (m.paused) {
@@ -245,7 +300,7 @@
     }
 
     start(size, ticks) {
-      const offscreen = this.program.canvas.transferControlToOffscreen();
+      const offscreen = this.canvas.transferControlToOffscreen();
       this.worker.postMessage({
         start: {
           canvas: offscreen, module: moduleFile, effect: this.program.index, name: this.program.name,
@@ -254,12 +309,16 @@
       }, [offscreen]);
     }
 
-    size(size) {
+    follow(size) {
       this.worker.postMessage({ size });
     }
 
     restart(size, ticks) {
       this.worker.postMessage({ restart: { width: size.width, height: size.height, stillTicks: ticks } });
+    }
+
+    end() {
+      this.worker.terminate();
     }
 
     play() {
@@ -304,15 +363,21 @@
   }
 
   // A program painted in bands, a worker each. The page keeps the tempo:
-  // at an animation frame, once every band has shown the last count of
-  // ticks, it asks them all for the ticks due by now (as the tempo of a
-  // view runs them: up to a number at once, the missed ones dropped) and
-  // draws their pictures onto the canvas when the last has answered, so
-  // that no frame shows two bands at different ticks.
+  // at an animation frame, with fewer than RoundsAhead rounds unanswered,
+  // it asks every band for the ticks due by now (as the tempo of a view
+  // runs them: up to a number at once, the missed ones dropped) and, once
+  // the last band has answered a round, draws their pictures of it onto
+  // the canvas together, so that no frame shows two bands at different
+  // ticks. The canvas belongs to a worker of its own, which puts every
+  // band's picture of a round in one go: the page's thread only keeps the
+  // tempo and passes the pictures on.
   class BandedSide {
-    constructor(program) {
+    constructor(program, canvas) {
       this.program = program;
-      this.context = null;
+      this.canvas = canvas;
+      this.composer = null;
+      // Rounds passed to the canvas's worker and not yet put.
+      this.composing = 0;
       this.workers = [];
       this.activation = 0;
       this.paused = false;
@@ -331,13 +396,27 @@
     }
 
     start(size, ticks) {
-      this.context = this.program.canvas.getContext("2d", { alpha: false });
+      this.composer = new Worker("arms_worker.js");
+      this.composer.onmessage = (event) => this.shown(event.data.shown);
+      this.composer.onerror = (event) => {
+        event.preventDefault();
+        fail(`${this.program.name}: ${event.message || "the canvas's worker did not run"}`);
+      };
+      const offscreen = this.canvas.transferControlToOffscreen();
+      this.composer.postMessage({ compose: { canvas: offscreen } }, [offscreen]);
       this.activate(size, ticks);
       requestAnimationFrame(this.frame);
     }
 
     restart(size, ticks) {
       this.activate(size, ticks);
+    }
+
+    end() {
+      for (const w of this.workers)
+        w.terminate();
+      this.composer.terminate();
+      this.activation += 1;
     }
 
     // A new activation: new workers for the bands of the new size; the
@@ -348,14 +427,14 @@
       const activation = ++this.activation;
       this.size = size;
       this.bands = bandsOf(size, bandCount(size));
-      this.program.bands = this.bands.length;
       this.stillTicks = ticks;
       this.stillShown = false;
       this.ready = 0;
       this.heardAny = false;
-      this.round = null;
-      // A band's buffer, back from the page for its next frame.
-      this.spares = this.bands.map(() => null);
+      // The rounds asked for and not yet shown, oldest first.
+      this.rounds = [];
+      // Each band's buffers, back from the page for its next frames.
+      this.spares = this.bands.map(() => []);
       this.sent = 0;
       this.shownTicks = 0;
       this.sized = false;
@@ -373,9 +452,7 @@
             fail(`${this.program.name}: ${event.message}`);
             return;
           }
-          for (const w of this.workers)
-            w.terminate();
-          this.activation += 1;
+          this.end();
           this.program.fallBack(event.message || "its script did not run");
         };
         worker.postMessage({
@@ -400,56 +477,69 @@
           this.send(this.stillTicks !== null ? this.stillTicks : 0);
         }
       } else if (m.frame) {
-        const round = this.round;
+        // A band answers its rounds in order.
+        const round = this.rounds.find((r) => !(k in r.frames));
         round.frames[k] = m.frame;
-        if (++round.answered === this.bands.length)
-          this.show(round);
+        round.answered += 1;
+        while (this.rounds.length && this.rounds[0].answered === this.bands.length)
+          this.show(this.rounds.shift());
       }
     }
 
     send(ticks) {
-      this.round = { ticks, frames: [], answered: 0 };
+      this.rounds.push({ ticks, frames: [], answered: 0 });
       this.sent = ticks;
       this.workers.forEach((w, k) => {
-        const spare = this.spares[k];
-        this.spares[k] = null;
+        const spare = this.spares[k].pop();
         w.postMessage({ to: ticks, spare }, spare ? [spare] : []);
       });
     }
 
-    // Every band has painted the round's ticks: onto the canvas together.
+    // Every band has painted the round's ticks: to the canvas's worker,
+    // which puts them onto the canvas together.
     show(round) {
-      const start = performance.now();
-      // The bands go on with the next ticks while these are drawn.
-      this.round = null;
+      // The bands go on with the next ticks while these are put.
       if (this.frameDue)
-        this.next(start);
+        this.next(performance.now());
+      const boxes = [];
+      round.frames.forEach((frame, k) => {
+        const box = frame.box;
+        if (box)
+          boxes.push({ band: k, x: box.x, y: this.bands[k].top + box.y, width: box.width, height: box.height,
+                       bytes: box.bytes });
+      });
+      const shown = { activation: this.activation, ticks: Math.min(...round.frames.map((f) => f.ticks)), boxes };
       if (!this.sized) {
         // A new size clears the canvas: the whole picture goes back at once.
         this.sized = true;
-        this.program.canvas.width = this.size.width;
-        this.program.canvas.height = this.size.height;
+        shown.size = this.size;
       }
-      round.frames.forEach((frame, k) => {
-        const box = frame.box;
-        if (!box)
-          return;
-        const bytes = new Uint8ClampedArray(box.bytes, 0, box.width * box.height * 4);
-        this.context.putImageData(new ImageData(bytes, box.width, box.height), box.x, this.bands[k].top + box.y);
-        this.spares[k] = box.bytes;
-      });
-      const ran = Math.min(...round.frames.map((f) => f.ticks));
-      this.ticksRun += ran - this.shownTicks;
-      this.shownTicks = ran;
-      this.framesShown += 1;
+      this.composing += 1;
+      this.composer.postMessage({ show: shown }, boxes.map((b) => b.bytes));
       this.paintMs += Math.max(...round.frames.map((f) => f.paintMs));
-      this.putMs += performance.now() - start;
-      if (!this.program.shown)
-        this.program.firstFrame();
+    }
+
+    // The canvas's worker has put a round: its buffers go back to the bands.
+    shown(m) {
+      this.composing -= 1;
+      if (m.activation !== this.activation)
+        return;
+      for (const box of m.boxes)
+        this.spares[box.band].push(box.bytes);
+      this.ticksRun += m.ticks - this.shownTicks;
+      this.shownTicks = m.ticks;
+      this.framesShown += 1;
+      this.putMs += m.putMs;
+      if (!this.shownOnce) {
+        this.shownOnce = true;
+        this.program.firstFrame(this);
+      }
       if (this.stillTicks !== null && !this.stillShown) {
         this.stillShown = true;
-        this.program.still(ran);
+        this.program.still(this, m.ticks);
       }
+      if (this.rounds.length || this.composing)
+        return;
       for (const answer of this.pauses)
         answer(this.where());
       this.pauses = [];
@@ -458,7 +548,8 @@
     // The next round, if one may start now.
     next(now) {
       this.frameDue = false;
-      if (this.round || this.ready < this.bands.length || this.paused || this.stillTicks !== null)
+      if (this.rounds.length >= RoundsAhead || this.ready < this.bands.length || this.paused ||
+          this.stillTicks !== null)
         return;
       let due = Math.floor(now - this.origin);
       if (due - this.sent > this.mostTicksAtOnce) {
@@ -471,7 +562,7 @@
     frame(now) {
       if (this.program.side !== this)
         return;
-      if (this.round)
+      if (this.rounds.length >= RoundsAhead)
         this.frameDue = true;
       else
         this.next(now);
@@ -483,7 +574,7 @@
     }
 
     // The line ?stats=1 prints, as a view's (arms_view.js): present is the
-    // slowest band's painting and the page's putImageData of every band.
+    // slowest band's painting and the putImageData of every band.
     report(seconds) {
       const frames = this.framesShown;
       const mean = (ms) => (frames ? ms / frames : 0).toFixed(2);
@@ -500,8 +591,13 @@
       return { ticks: this.shownTicks, width: this.size.width, height: this.size.height };
     }
 
-    // While the size settles the canvas keeps the picture of the activation.
-    size() {}
+    // While the size settles the canvas follows it at once, keeping what
+    // overlaps, as a view's raster does; the bands go on painting the
+    // activation's rows into it until the restart at the settled size.
+    follow(size) {
+      if (this.shownOnce)
+        this.composer.postMessage({ follow: size });
+    }
 
     play() {
       this.stillTicks = null;
@@ -510,7 +606,7 @@
 
     pause() {
       this.paused = true;
-      if (!this.round)
+      if (!this.rounds.length && !this.composing)
         return Promise.resolve(this.where());
       return new Promise((resolve) => this.pauses.push(resolve));
     }
@@ -530,17 +626,18 @@
 
   // The programs that share the page's own thread: one module, one loop.
   class PageSide {
-    constructor(program) {
+    constructor(program, canvas) {
       this.program = program;
+      this.canvas = canvas;
       this.view = null;
     }
 
     start(size, ticks) {
       pageThread.then((thread) => {
-        this.view = new ArmsView(thread.module, this.program.canvas, this.program.index, this.program.name, {
+        this.view = new ArmsView(thread.module, this.canvas, this.program.index, this.program.name, {
           fail,
-          firstFrame: () => this.program.firstFrame(),
-          stillDone: (ran) => this.program.still(ran),
+          firstFrame: () => this.program.firstFrame(this),
+          stillDone: (ran) => this.program.still(this, ran),
         });
         thread.loop.views.push(this.view);
         // The size may have changed while the module loaded.
@@ -550,7 +647,7 @@
       });
     }
 
-    size(size) {
+    follow(size) {
       if (this.view)
         this.view.follow(size.width, size.height);
     }
@@ -572,8 +669,8 @@
         return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
       }).then(() => ({
         ticks: this.view ? this.view.ticks() : 0,
-        width: this.program.canvas.width,
-        height: this.program.canvas.height,
+        width: this.canvas.width,
+        height: this.canvas.height,
       }));
     }
 
@@ -775,7 +872,7 @@
     for (const [k, canvas] of canvases.entries()) {
       const program = new Program(canvas, Number(canvas.dataset.index), names[k]);
       const worker = startWorker();
-      program.side = worker ? new WorkerSide(program, worker) : new PageSide(program);
+      program.side = worker ? new WorkerSide(program, worker, canvas) : new PageSide(program, canvas);
       // A page of one program may paint it in bands, once its size is known.
       program.bandable = worker !== null && canvases.length === 1 && (navigator.hardwareConcurrency || 1) >= 2;
       arms.threads = worker ? "workers" : "page";

@@ -16,7 +16,15 @@
 // {to} a {frame: {ticks, paintMs, box}}: box null when the band did not
 // change, else {x, y, width, height, bytes}, the RGBA bytes of the box
 // around what changed, on the band's rows, at the start of the buffer
-// bytes (transferred). A {to} may bring a buffer back: {to, spare}.
+// bytes (transferred). A {to} may bring a buffer back: {to, spare}. The
+// page may ask for the next {to} before this band's last frame is shown.
+//
+// Or the canvas of a view in bands: from the page {compose: {canvas}},
+// then {show: {activation, ticks, size, boxes}} for every round, each box
+// {band, x, y, width, height, bytes} on the canvas's rows (size, when
+// given, first resizes the canvas), answered by {shown: {activation,
+// ticks, putMs, boxes}} with each box's {band, bytes} handed back; and
+// {follow: {width, height}} while the size settles.
 
 importScripts("arms_view.js");
 
@@ -27,7 +35,7 @@ let pauseAnswer = null;
 let hidden = false;
 let held = false;
 
-const post = (message) => postMessage(message);
+const post = (message, transfer) => postMessage(message, transfer || []);
 
 function startView(m) {
   importScripts(m.module);
@@ -61,7 +69,7 @@ function startBand(m) {
         post({ failed: `${m.name}: no surface of ${m.width}x${m.height} pixels` });
         return;
       }
-      band = { module, handle, failed: false, spare: null };
+      band = { module, handle, failed: false, spares: [] };
       post({ ready: { mostTicksAtOnce: module._arms_most_ticks_at_once() } });
     },
     (e) => post({ failed: `the module did not load: ${e}` })
@@ -96,12 +104,45 @@ function runBandTo(ticks) {
   const bytes = new Uint8ClampedArray(m.HEAPU8.buffer, m._arms_view_rgba(h), width * height * 4);
   // A copy of the bytes, handed over whole: the module's memory stays here.
   // The page hands the buffers back, so that a frame allocates none.
-  const spare = band.spare && band.spare.byteLength >= bytes.length ? band.spare : new ArrayBuffer(bytes.length);
-  band.spare = null;
+  const kept = band.spares.pop();
+  const spare = kept && kept.byteLength >= bytes.length ? kept : new ArrayBuffer(bytes.length);
   new Uint8ClampedArray(spare, 0, bytes.length).set(bytes);
   frame.paintMs = performance.now() - start;
   frame.box = { x, y, width, height, bytes: spare };
   postMessage({ frame }, [spare]);
+}
+
+// The canvas of a view in bands, once handed over.
+let composed = null;
+
+// Every band's picture of a round put in one task, so that a frame of the
+// canvas shows one tick.
+function showRound(m) {
+  const start = performance.now();
+  const { canvas, context } = composed;
+  if (m.size) {
+    canvas.width = m.size.width;
+    canvas.height = m.size.height;
+  }
+  for (const box of m.boxes) {
+    const bytes = new Uint8ClampedArray(box.bytes, 0, box.width * box.height * 4);
+    context.putImageData(new ImageData(bytes, box.width, box.height), box.x, box.y);
+  }
+  const boxes = m.boxes.map((box) => ({ band: box.band, bytes: box.bytes }));
+  post({ shown: { activation: m.activation, ticks: m.ticks, putMs: performance.now() - start, boxes } },
+       boxes.map((box) => box.bytes));
+}
+
+// While the size settles: the canvas resized at once, keeping what overlaps.
+function followSize(size) {
+  const { canvas, context } = composed;
+  if (size.width === canvas.width && size.height === canvas.height)
+    return;
+  const kept = new OffscreenCanvas(canvas.width, canvas.height);
+  kept.getContext("2d").drawImage(canvas, 0, 0);
+  canvas.width = size.width;
+  canvas.height = size.height;
+  context.drawImage(kept, 0, 0);
 }
 
 // The frame after the pause's is drawn once the one before is on the screen.
@@ -138,9 +179,21 @@ onmessage = (event) => {
     startBand(m.band);
     return;
   }
+  if (m.compose) {
+    composed = { canvas: m.compose.canvas, context: m.compose.canvas.getContext("2d", { alpha: false }) };
+    return;
+  }
+  if (m.show) {
+    showRound(m.show);
+    return;
+  }
+  if (m.follow) {
+    followSize(m.follow);
+    return;
+  }
   if ("to" in m) {
     if (m.spare)
-      band.spare = m.spare;
+      band.spares.push(m.spare);
     runBandTo(m.to);
     return;
   }

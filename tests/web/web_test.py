@@ -36,7 +36,10 @@ CASE is one of:
   bands    a program's page from a static server at a size large enough
            that it is painted in bands of rows, a worker each: a still
            (?ticks=N) and a running page stopped at some tick each show
-           exactly what `arms render` makes, with either build
+           exactly what `arms render` makes, with either build; a still
+           that grows past that size is painted in bands from its restart
+           on, and in one worker again once it shrinks back, each still
+           as `arms render`
   stall    a page whose thread is stalled for 3 s makes up at most 100 of
            the missed ticks, then goes on at about 16 a frame
   rate     yelvin.html?stats=1 reports at least 900 ticks a second after
@@ -465,6 +468,27 @@ def bands(site, arms, scratch):
             fail(f"plessing.html in bands ({build}): only {v['ticks']} ticks in a second and a half")
         compare(shot, render(arms, scratch, "plessing", width, height, int(v["ticks"])),
                 f"plessing.html in bands ({build}), stopped after {v['ticks']} ticks", scratch)
+        across_the_size_for_bands(site, arms, scratch, build, (width, height))
+
+
+def across_the_size_for_bands(site, arms, scratch, build, large):
+    small, ticks = (640, 480), 1000
+    url = f"tolvane.html?ticks={ticks}&wasm={build}"
+    with browser.Server(site) as server, browser.Browser(scratch) as b:
+        page = b.open(server.url + url, *small)
+        if page.wait_for_state(("still",)) != "still":
+            fail(f"{url} did not finish: {page.console()}")
+            return
+        for (width, height), banded in ((large, True), (small, False)):
+            page.resize(width, height)
+            if not activated_at(page, width, height):
+                fail(f"{url} resized to {width}x{height} did not start afresh: {page.console()}")
+                return
+            count = page.evaluate("arms.views[0].bands")
+            if (count > 1) != banded:
+                fail(f"{url} resized to {width}x{height} is painted in {count} bands")
+            compare(page.screenshot(), render(arms, scratch, "tolvane", width, height, ticks),
+                    f"{url} ({build}) resized to {width}x{height}, in {count} bands", scratch)
 
 
 def rate(site, arms, scratch):

@@ -19,7 +19,6 @@ import glob
 import os
 import pwd
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -27,8 +26,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from wine_e2e import (HANG, SETTLE, Failure, Processes, check, check_picture, end_wineserver, geometry,  # noqa: E402
-                      log, poll, root_size, session, shown, wait_status)
+from wine_e2e import (HANG, SETTLE, Failure, Processes, check, check_picture, geometry,  # noqa: E402
+                      log, poll, release_scratch, root_size, session, shown, wait_status)
 
 # Where each architecture's screensavers go, and where they must not, in a
 # 64-bit prefix.
@@ -213,10 +212,7 @@ def main():
         print(f"FAIL: {failure}", flush=True)
         return 1
     finally:
-        for prefix in glob.glob(os.path.join(scratch, "prefix")):
-            end_wineserver(prefix)
-        processes.end_all()
-        shutil.rmtree(scratch, ignore_errors=True)
+        release_scratch(processes, scratch)
     print(f"PASS: the installer of {architecture}: installed, run and uninstalled without a trace")
     return 0
 

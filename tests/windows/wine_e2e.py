@@ -81,6 +81,15 @@ def end_wineserver(prefix):
         subprocess.run(["wineserver", how], env=env, capture_output=True, timeout=HANG * 2)
 
 
+def release_scratch(processes, scratch):
+    """Every prefix's server ended, every process ended, the scratch folder gone."""
+    # Never a recursive walk: a prefix links its drive Z: to /.
+    for prefix in glob.glob(os.path.join(scratch, "prefix")) + glob.glob(os.path.join(scratch, "*", "prefix")):
+        end_wineserver(prefix)
+    processes.end_all()
+    shutil.rmtree(scratch, ignore_errors=True)
+
+
 def shown(x, program, name="^Form1$"):
     def visible():
         check(program.running(), f"{program.name} ended before its window showed: {program.stderr()}")
@@ -425,11 +434,7 @@ def main():
         print(f"FAIL: {failure}", flush=True)
         return 1
     finally:
-        # Never a recursive walk: a prefix links its drive Z: to /.
-        for prefix in glob.glob(os.path.join(scratch, "prefix")) + glob.glob(os.path.join(scratch, "*", "prefix")):
-            end_wineserver(prefix)
-        processes.end_all()
-        shutil.rmtree(scratch, ignore_errors=True)
+        release_scratch(processes, scratch)
     print(f"PASS: {case} {os.path.basename(path)}")
     return 0
 
