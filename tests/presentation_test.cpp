@@ -301,6 +301,53 @@ TEST(Presentation, AChangeKeptByTheSenderGoesWithTheNextFrameThoughNothingNewIsD
     EXPECT_EQ(sender.sends, 2);
 }
 
+// A window that takes every frame into a buffer of its own, free only once
+// waited for.
+struct BufferCounts {
+    std::mutex mutex;
+    int waits = 0;
+    int sends = 0;
+    bool sentUnwaited = false;
+};
+
+class BufferSender : public FrameSender, public SendsIntoBuffers {
+public:
+    explicit BufferSender(BufferCounts& counts) : counts_(counts) {}
+    PixelSize surfaceSize() override { return {}; }
+    void waitForBuffer() override
+    {
+        std::lock_guard lock(counts_.mutex);
+        ++counts_.waits;
+    }
+    SentFrame send(const Raster&, const Damage& changed) override
+    {
+        std::lock_guard lock(counts_.mutex);
+        ++counts_.sends;
+        counts_.sentUnwaited = counts_.sentUnwaited || counts_.sends != counts_.waits;
+        return {changed.area()};
+    }
+
+private:
+    BufferCounts& counts_;
+};
+
+TEST(Presentation, WaitsForAFreeBufferBeforeEveryFrameSent)
+{
+    BufferCounts counts;
+    {
+        Presentation presentation(std::make_unique<BufferSender>(counts), 80, 60);
+        presentation.canvas().SetPenWidth(5);
+        for (int frame = 0; frame < 5; ++frame) {
+            presentation.canvas().DrawLineBetween(10, 10 + frame * 8, 70, 50, PackColour(20, 250, 90));
+            while (!presentation.present()) {
+            }
+        }
+    }
+    EXPECT_GE(counts.sends, 1);
+    EXPECT_FALSE(counts.sentUnwaited);
+    EXPECT_EQ(counts.waits, counts.sends);
+}
+
 // ---- bands ---------------------------------------------------------------------
 
 // What a sender was sent, frame by frame.
