@@ -40,7 +40,8 @@
   const DoubleTapCssPixels = 40;
   // Bands pay from this many pixels on, where one worker falls behind; a
   // band is at least about BandPixels, and there are never more than
-  // MostBands or the machine's cores.
+  // MostBands, nor more than the machine's cores but the one the canvas's
+  // worker takes (two bands on two cores).
   const BandedFromPixels = 1920 * 1200;
   const BandPixels = 1 << 20;
   const MostBands = 8;
@@ -350,7 +351,8 @@
     const pixels = size.width * size.height;
     if (pixels < BandedFromPixels)
       return 1;
-    return Math.max(1, Math.min(MostBands, navigator.hardwareConcurrency || 1, Math.ceil(pixels / BandPixels)));
+    const cores = navigator.hardwareConcurrency || 1;
+    return Math.max(1, Math.min(MostBands, Math.max(2, cores - 1), Math.ceil(pixels / BandPixels)));
   }
 
   // The bands' rows, top to bottom: [{top, rows}].
