@@ -28,6 +28,13 @@ constexpr Nanoseconds IdleShareKept = 8;
 // frames come unevenly (one at once, the next after a wait) gets one answer.
 constexpr Nanoseconds DecidedOver = NanosecondsPerSecond / 4;
 
+// The sender's memory where it lends some, otherwise own.
+PixelMemory* memoryFor(FrameSender& sender, PixelMemory& own)
+{
+    auto* lent = dynamic_cast<PixelMemory*>(&sender);
+    return lent ? lent : &own;
+}
+
 } // namespace
 
 bool HelpsNextFrames(const FrameTimes& times)
@@ -43,7 +50,7 @@ Presentation::Presentation(std::unique_ptr<FrameSender> sender, int width, int h
     : sender_(std::move(sender)), reads_(dynamic_cast<ReadsAfterSend*>(sender_.get())),
       buffers_(dynamic_cast<SendsIntoBuffers*>(sender_.get())), step_(dynamic_cast<EventThreadStep*>(sender_.get())),
       width_(width), height_(height), canvas_(*this, width, height),
-      surface_(width, height, dynamic_cast<PixelMemory*>(sender_.get())), changed_(width, height), bandsAsked_(bands),
+      surface_(width, height, memoryFor(*sender_, ownMemory_)), changed_(width, height), bandsAsked_(bands),
       shownAt_(MonotonicNow())
 {
     // Every list that goes round keeps its room: nothing is allocated per frame.

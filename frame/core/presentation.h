@@ -28,6 +28,7 @@
 #include "canvas/damage.h"
 #include "canvas/raster.h"
 #include "canvas/tracked_canvas.h"
+#include "frame/core/huge_page_memory.h"
 #include "frame/core/pacing.h"
 #include "frame/core/run_stats.h"
 
@@ -68,7 +69,8 @@ public:
 // The abilities a sender may add, each an interface of its own that the
 // presentation looks for once, as it starts. The picture's raster also
 // lives in the memory of a sender that is a PixelMemory (raster.h), so
-// that the window can be sent its pixels as they lie.
+// that the window can be sent its pixels as they lie; otherwise, in the
+// presentation's own, on huge pages where it can (huge_page_memory.h).
 
 // Sends on the thread that handles the events, painted there as the frame
 // is due: the window cannot be sent from another (SDL's own window surface).
@@ -231,6 +233,8 @@ private:
     bool allChangedPending_ = false;
     bool resizePending_ = false;
 
+    // Where the raster lies when the sender lends no memory.
+    HugePageMemory ownMemory_;
     // The painting thread's own, or the tick thread's when inline: the
     // raster sent and its bands' pictures (one when unbanded).
     Raster surface_;
