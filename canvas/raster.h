@@ -32,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace arms {
@@ -134,7 +135,6 @@ struct Writes {
         rows += other.rows;
         return *this;
     }
-    Writes operator-(const Writes& other) const { return {pixels - other.pixels, rows - other.rows}; }
 };
 
 // Zeroed memory for a raster's pixels from elsewhere than the heap: a
@@ -202,8 +202,11 @@ public:
     // Runs along a row that wrote a pixel so far.
     long long rowsWritten() const { return written_.rows; }
     Writes writes() const { return written_; }
-    // Counts what bands of its rows (Raster(Raster&, band)) wrote, so that
-    // the surface's count stays that of all its pixels.
+    // What was written so far, the count starting afresh: what a band of a
+    // surface's rows (Raster(Raster&, band)) wrote, for addWrites.
+    Writes takeWrites() { return std::exchange(written_, {}); }
+    // Counts what bands of its rows wrote, so that the surface's count
+    // stays that of all its pixels.
     void addWrites(const Writes& written) { written_ += written; }
 
 private:

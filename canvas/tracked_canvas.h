@@ -95,6 +95,8 @@ public:
     WindowPicture(Raster& surface, const RowBand& band, int drawnWidth, int drawnRows);
 
     const Raster& raster() const { return raster_; }
+    // What the raster wrote since the last call (Raster::takeWrites).
+    Writes takeWrites() { return raster_.takeWrites(); }
 
     // Paints the batch front to back and empties it.
     void paint(HeldBatch& batch);

@@ -301,12 +301,60 @@ TEST(Presentation, AChangeKeptByTheSenderGoesWithTheNextFrameThoughNothingNewIsD
     EXPECT_EQ(sender.sends, 2);
 }
 
+// A window that takes every frame into a buffer of its own, free only once
+// waited for.
+struct BufferCounts {
+    std::mutex mutex;
+    int waits = 0;
+    int sends = 0;
+    bool sentUnwaited = false;
+};
+
+class BufferSender : public FrameSender, public SendsIntoBuffers {
+public:
+    explicit BufferSender(BufferCounts& counts) : counts_(counts) {}
+    PixelSize surfaceSize() override { return {}; }
+    void waitForBuffer() override
+    {
+        std::lock_guard lock(counts_.mutex);
+        ++counts_.waits;
+    }
+    SentFrame send(const Raster&, const Damage& changed) override
+    {
+        std::lock_guard lock(counts_.mutex);
+        ++counts_.sends;
+        counts_.sentUnwaited = counts_.sentUnwaited || counts_.sends != counts_.waits;
+        return {changed.area()};
+    }
+
+private:
+    BufferCounts& counts_;
+};
+
+TEST(Presentation, WaitsForAFreeBufferBeforeEveryFrameSent)
+{
+    BufferCounts counts;
+    {
+        Presentation presentation(std::make_unique<BufferSender>(counts), 80, 60);
+        presentation.canvas().SetPenWidth(5);
+        for (int frame = 0; frame < 5; ++frame) {
+            presentation.canvas().DrawLineBetween(10, 10 + frame * 8, 70, 50, PackColour(20, 250, 90));
+            while (!presentation.present()) {
+            }
+        }
+    }
+    EXPECT_GE(counts.sends, 1);
+    EXPECT_FALSE(counts.sentUnwaited);
+    EXPECT_EQ(counts.waits, counts.sends);
+}
+
 // ---- bands ---------------------------------------------------------------------
 
 // What a sender was sent, frame by frame.
 struct SentFrameCopy {
     Raster picture;
     Damage changed;
+    Writes written;
 };
 
 class RecordingSender : public FrameSender {
@@ -315,7 +363,7 @@ public:
     PixelSize surfaceSize() override { return {}; }
     SentFrame send(const Raster& raster, const Damage& changed) override
     {
-        to_.push_back({raster, changed});
+        to_.push_back({raster, changed, raster.writes()});
         return {changed.area()};
     }
 
@@ -385,6 +433,8 @@ TEST_P(PresentationBands, PaintTheSamePixelsAndSendEveryChange)
         ASSERT_TRUE(samePicture(picture, whole[f].picture)) << "frame " << f;
         if (!run.threaded) {
             ASSERT_EQ(banded[f].changed.bandedRectangles(), whole[f].changed.bandedRectangles()) << "frame " << f;
+            // Each pixel stored is one band's, through the resize too.
+            ASSERT_EQ(banded[f].written.pixels, whole[f].written.pixels) << "frame " << f;
         }
         const Raster& before = f > 0 ? whole[f - 1].picture : black;
         const bool sameSize = before.width() == picture.width() && before.height() == picture.height();
@@ -409,6 +459,34 @@ INSTANTIATE_TEST_SUITE_P(Effects, PresentationBands, ::testing::ValuesIn(everyEf
                          [](const ::testing::TestParamInfo<BandsRun>& info) {
                              return std::string(info.param.effect->name) + (info.param.threaded ? "_threaded" : "_inline");
                          });
+
+// Whether the painting alone would have held the frames up, from times
+// measured helped or not.
+TEST(HelpsNextFrames, WhereThePaintingAloneWouldHoldTheFramesUp)
+{
+    // A quarter of a second of frames at 60 a second, the painting thread
+    // never waiting: painting bounds the frames.
+    EXPECT_TRUE(HelpsNextFrames({.span = 250'000'000, .work = 240'000'000, .painting = 240'000'000, .idle = 0}));
+    // Painting a tenth of the time, the rest waiting for the ticks.
+    EXPECT_FALSE(HelpsNextFrames({.span = 250'000'000, .work = 25'000'000, .painting = 25'000'000, .idle = 220'000'000}));
+    // Too little left idle to absorb how frames differ.
+    EXPECT_TRUE(HelpsNextFrames({.span = 250'000'000, .work = 230'000'000, .painting = 230'000'000, .idle = 15'000'000}));
+}
+
+TEST(HelpsNextFrames, AnswersTheSameForTheSameWorkHelpedOrNot)
+{
+    // The same work, the helpers taking two thirds of it off the painting
+    // thread, which then waits that much longer (for a compositor, say).
+    for (const Nanoseconds work : {40'000'000LL, 150'000'000LL, 210'000'000LL, 260'000'000LL}) {
+        const Nanoseconds span = 250'000'000;
+        const Nanoseconds idleAlone = std::max<Nanoseconds>(span - work - 10'000'000, 0);
+        const FrameTimes alone{.span = span, .work = work, .painting = work, .idle = idleAlone};
+        const FrameTimes helped{.span = span, .work = work, .painting = work / 3, .idle = idleAlone + work - work / 3};
+        EXPECT_EQ(HelpsNextFrames(helped), HelpsNextFrames(alone)) << work;
+    }
+    EXPECT_FALSE(HelpsNextFrames({.span = 250'000'000, .work = 150'000'000, .painting = 50'000'000, .idle = 190'000'000}));
+    EXPECT_TRUE(HelpsNextFrames({.span = 250'000'000, .work = 240'000'000, .painting = 80'000'000, .idle = 160'000'000}));
+}
 
 // ---- lent memory -------------------------------------------------------------
 

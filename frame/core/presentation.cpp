@@ -20,17 +20,31 @@ constexpr long long PixelsPerChosenBand = 3840LL * 2160 / 4;
 // Bands at most when chosen, and half the cores at most: the other half
 // stay for the ticking thread, the display server and the rest.
 constexpr int MostChosenBands = 8;
-// Painting a frame past this leaves too little of a 60 Hz frame's 16.7 ms
-// for sending it and the server's reading it: the helpers paint along.
-constexpr Nanoseconds HelpedAbove = NanosecondsPerSecond / 100;
+// The share of the time the painting thread keeps idle, painting alone,
+// below which the helpers paint along: less is within how much one frame's
+// painting differs from the next's.
+constexpr Nanoseconds IdleShareKept = 8;
+// The frames shown over this long decide together, so that a window whose
+// frames come unevenly (one at once, the next after a wait) gets one answer.
+constexpr Nanoseconds DecidedOver = NanosecondsPerSecond / 4;
 
 } // namespace
 
+bool HelpsNextFrames(const FrameTimes& times)
+{
+    // Painting every band itself, the painting thread would have spent
+    // longer by what the helpers took off, and been idle that much less:
+    // the same whether the frame was helped or not.
+    const Nanoseconds idleAlone = times.idle - (times.work - times.painting);
+    return idleAlone < times.span / IdleShareKept;
+}
+
 Presentation::Presentation(std::unique_ptr<FrameSender> sender, int width, int height, int bands)
     : sender_(std::move(sender)), reads_(dynamic_cast<ReadsAfterSend*>(sender_.get())),
-      step_(dynamic_cast<EventThreadStep*>(sender_.get())), width_(width), height_(height),
-      canvas_(*this, width, height), surface_(width, height, dynamic_cast<PixelMemory*>(sender_.get())),
-      changed_(width, height), bandsAsked_(bands)
+      buffers_(dynamic_cast<SendsIntoBuffers*>(sender_.get())), step_(dynamic_cast<EventThreadStep*>(sender_.get())),
+      width_(width), height_(height), canvas_(*this, width, height),
+      surface_(width, height, dynamic_cast<PixelMemory*>(sender_.get())), changed_(width, height), bandsAsked_(bands),
+      shownAt_(MonotonicNow())
 {
     // Every list that goes round keeps its room: nothing is allocated per frame.
     job_.batch.operations.reserve(HoldingCanvas::HeldCapacity);
@@ -44,8 +58,6 @@ Presentation::Presentation(std::unique_ptr<FrameSender> sender, int width, int h
     // does not hang on how fast the machine is.
     helped_ = bandsAsked_ != ChosenBands;
     makeBands(0, 0);
-    for (int k = 1; k < mostBands(); ++k)
-        helpers_.emplace_back([this, k] { helpLoop(static_cast<std::size_t>(k)); });
     if (!inlinePainting)
         painter_ = std::thread([this] { paintLoop(); });
 }
@@ -145,12 +157,10 @@ void Presentation::makeBands(int drawnWidth, int drawnRows)
     constexpr int Tile = Damage::TileHeight;
     const int rows = std::max((height + count - 1) / count + Tile - 1, Tile) / Tile * Tile;
     bands_.clear();
-    bandWrites_.clear();
     for (int top = 0; top < height || bands_.empty(); top += rows) {
         const RowBand band{top, std::min(rows, height - top), height};
         bands_.push_back(std::make_unique<WindowPicture>(surface_, band, drawnWidth,
                                                          std::clamp(drawnRows - top, 0, band.rows)));
-        bandWrites_.push_back({});
     }
 }
 
@@ -160,6 +170,7 @@ void Presentation::paint(HeldBatch& batch)
         return;
     const Nanoseconds start = MonotonicNow();
     if (helped_ && bands_.size() > 1) {
+        startHelpers();
         {
             std::lock_guard lock(bandMutex_);
             roundBatch_ = &batch;
@@ -173,23 +184,30 @@ void Presentation::paint(HeldBatch& batch)
         const Nanoseconds own = MonotonicNow() - start;
         std::unique_lock lock(bandMutex_);
         roundDone_.wait(lock, [this] { return bandsLeft_ == 0; });
-        frameWork_ += own + roundWork_;
+        times_.work += own + roundWork_;
+        times_.painting += MonotonicNow() - start;
     } else {
         for (const auto& band : bands_)
             band->paintKept(batch);
-        frameWork_ += MonotonicNow() - start;
+        const Nanoseconds took = MonotonicNow() - start;
+        times_.work += took;
+        times_.painting += took;
     }
-    for (std::size_t k = 0; k < bands_.size(); ++k) {
-        const Writes written = bands_[k]->raster().writes();
-        surface_.addWrites(written - bandWrites_[k]);
-        bandWrites_[k] = written;
-    }
+    for (const auto& band : bands_)
+        surface_.addWrites(band->takeWrites());
     batch.clear();
 }
 
-void Presentation::helpLoop(std::size_t band)
+void Presentation::startHelpers()
 {
-    long seen = 0;
+    // A helper takes up the rounds after the one that went last, before it
+    // started.
+    for (std::size_t k = helpers_.size() + 1; k < bands_.size(); ++k)
+        helpers_.emplace_back([this, k, seen = round_] { helpLoop(k, seen); });
+}
+
+void Presentation::helpLoop(std::size_t band, long seen)
+{
     std::unique_lock lock(bandMutex_);
     for (;;) {
         roundStarted_.wait(lock, [&] { return round_ != seen || helpersStopping_; });
@@ -229,8 +247,6 @@ Damage Presentation::takeChanged()
 
 void Presentation::carryOut(Job& job)
 {
-    if (reads_)
-        reads_->waitUnread();
     const Nanoseconds start = MonotonicNow();
     paint(job.batch);
     if (job.resize) {
@@ -246,21 +262,44 @@ void Presentation::carryOut(Job& job)
         markBandsAllChanged();
     if (!job.show)
         return;
-    if (bandsAsked_ == ChosenBands)
-        helped_ = frameWork_ > HelpedAbove;
-    frameWork_ = 0;
     const Damage changed = takeChanged();
-    if (changed.empty() && !waiting_)
+    if (changed.empty() && !waiting_) {
+        shown();
         return;
+    }
+    Nanoseconds bufferWait = 0;
+    if (buffers_) {
+        const Nanoseconds before = MonotonicNow();
+        buffers_->waitForBuffer();
+        bufferWait = MonotonicNow() - before;
+        times_.idle += bufferWait;
+    }
     const SentFrame sent = sender_->send(surface_, changed);
+    const Nanoseconds took = MonotonicNow() - start - bufferWait;
+    // Waited for here rather than before the next painting, so that the
+    // wait for the next hand-over is the painting thread's own idle time.
+    if (reads_)
+        reads_->waitUnread();
+    shown();
     if (sent.allLost)
         markBandsAllChanged();
     waiting_ = sent.waiting;
     if (sent.waiting)
         return;
-    const Nanoseconds took = MonotonicNow() - start;
     std::lock_guard lock(mutex_);
     tally_.add(took, sent.pixels);
+}
+
+void Presentation::shown()
+{
+    const Nanoseconds now = MonotonicNow();
+    times_.span = now - shownAt_;
+    if (times_.span < DecidedOver)
+        return;
+    if (bandsAsked_ == ChosenBands)
+        helped_ = HelpsNextFrames(times_);
+    times_ = {};
+    shownAt_ = now;
 }
 
 void Presentation::paintLoop()
@@ -268,7 +307,9 @@ void Presentation::paintLoop()
     for (;;) {
         {
             std::unique_lock lock(mutex_);
+            const Nanoseconds before = MonotonicNow();
             jobReady_.wait(lock, [this] { return jobPending_ || stopping_; });
+            times_.idle += MonotonicNow() - before;
             // What was handed over is still shown.
             if (!jobPending_)
                 return;

@@ -13,11 +13,11 @@
 // A sender may also keep the last, cheap step for the tick's thread.
 //
 // A large surface is painted in bands of rows, each a picture of its own
-// over the one raster that is sent. Where a frame's painting takes longer
-// than a frame leaves for it, helper threads paint all bands but the first
-// at once with the painting thread, each band the whole batch; otherwise
-// the painting thread paints them one after the other. Every pixel and
-// every tile changed is the same either way, and the same as unbanded.
+// over the one raster that is sent. Where the painting holds the frames up,
+// helper threads paint all bands but the first at once with the painting
+// thread, each band the whole batch; where the ticks or the window set the
+// pace, the painting thread paints them one after the other. Every pixel
+// and every tile changed is the same either way, and the same as unbanded.
 
 #include <condition_variable>
 #include <memory>
@@ -77,15 +77,22 @@ public:
     virtual ~SendsOnEventThread() = default;
 };
 
-// The window goes on reading after send returns: the raster (shared
-// memory), or buffers of its own, one of which must be free for the next
-// frame.
+// The window goes on reading the raster after send returns (shared
+// memory): it is painted again only once read.
 class ReadsAfterSend {
 public:
     virtual ~ReadsAfterSend() = default;
-    // Returns once the raster sent last may be painted again, or a buffer
-    // is free to take the next frame.
+    // Returns once the raster sent last may be painted again.
     virtual void waitUnread() = 0;
+};
+
+// The window takes each frame into buffers of its own, one of which must be
+// free for the next: the raster is painted while the window holds them.
+class SendsIntoBuffers {
+public:
+    virtual ~SendsIntoBuffers() = default;
+    // Returns once a buffer is free to take the next frame.
+    virtual void waitForBuffer() = 0;
 };
 
 // Leaves a step of the sending to the thread that handles the events (the
@@ -96,6 +103,26 @@ public:
     // Called there after every tick. Cheap.
     virtual void deliver() = 0;
 };
+
+// Where the painting thread spent the time over some frames.
+struct FrameTimes {
+    // From when the first frame's painting could start to when the last
+    // was shown.
+    Nanoseconds span = 0;
+    // Painting, all bands' time added up.
+    Nanoseconds work = 0;
+    // Painting as it went, the helpers painting along or not.
+    Nanoseconds painting = 0;
+    // Waiting for the ticks to hand over, or for the window where the
+    // painting goes on meanwhile: time that painting longer would fill.
+    Nanoseconds idle = 0;
+};
+
+// Whether the helpers paint the frames to come: whether the painting
+// thread, painting every band itself, would have held the frames timed up.
+// It depends on the work, not on whether it was helped, so that it keeps to
+// its answer from one decision to the next.
+bool HelpsNextFrames(const FrameTimes& times);
 
 class Presentation {
 public:
@@ -172,6 +199,9 @@ private:
     // has been taken up; otherwise false when it has not.
     bool handOver(bool show, bool wait);
     void carryOut(Job& job);
+    // A frame was shown, or would have been had anything changed: the
+    // frames after are helped or not.
+    void shown();
     void paintLoop();
 
     // Bands at most, and for a surface of that size.
@@ -182,7 +212,10 @@ private:
     void makeBands(int drawnWidth, int drawnRows);
     // Every band paints the batch, which is then emptied.
     void paint(HeldBatch& batch);
-    void helpLoop(std::size_t band);
+    // Helpers for every band but the first, started where missing.
+    void startHelpers();
+    // seen: the round that went last before the helper started.
+    void helpLoop(std::size_t band, long seen);
     void markBandsAllChanged();
     // The tiles the bands changed, on the surface; their records start afresh.
     Damage takeChanged();
@@ -190,6 +223,7 @@ private:
     std::unique_ptr<FrameSender> sender_;
     // The sender's abilities, null where it has none.
     ReadsAfterSend* reads_;
+    SendsIntoBuffers* buffers_;
     EventThreadStep* step_;
     int width_;
     int height_;
@@ -198,20 +232,17 @@ private:
     bool resizePending_ = false;
 
     // The painting thread's own, or the tick thread's when inline: the
-    // raster sent, its bands' pictures (one when unbanded), and what the
-    // bands' rasters had written when their writes were last counted.
+    // raster sent and its bands' pictures (one when unbanded).
     Raster surface_;
     std::vector<std::unique_ptr<WindowPicture>> bands_;
-    std::vector<Writes> bandWrites_;
     Damage changed_;
     // ChosenBands, or the band count asked for (1 when painted inline).
     int bandsAsked_;
-    // Painting the last frame took longer than a frame leaves for it: the
-    // helpers paint with the painting thread.
+    // The helpers paint with the painting thread (HelpsNextFrames).
     bool helped_ = false;
-    // The frame's painting so far, all bands' time added up, so that it
-    // does not depend on whether they were helped.
-    Nanoseconds frameWork_ = 0;
+    // The times since shownAt_, when they started to be added up.
+    FrameTimes times_;
+    Nanoseconds shownAt_;
     Job painting_;
     // The sender had no room for the last frame.
     bool waiting_ = false;
@@ -226,7 +257,8 @@ private:
 
     // A round is a batch painted by every band: the painting thread paints
     // the first band and waits for the others, helpers_[k - 1] painting
-    // band k; a helper past the round's bands sits it out.
+    // band k; a helper past the round's bands sits it out. The helpers
+    // start with the first round that needs them.
     std::mutex bandMutex_;
     std::condition_variable roundStarted_;
     std::condition_variable roundDone_;

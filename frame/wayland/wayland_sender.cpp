@@ -94,7 +94,7 @@ struct OwnQueue {
     }
 };
 
-class WaylandSender : public FrameSender, public ReadsAfterSend, public EventThreadStep {
+class WaylandSender : public FrameSender, public SendsIntoBuffers, public EventThreadStep {
 public:
     WaylandSender(SDL_Window* window, wl_display* display, wl_surface* surface)
         : window_(window), display_(display), surface_(surface), conversion_(PixelLayout{})
@@ -140,7 +140,7 @@ public:
     // Waits for a buffer to write the next frame into: the event thread to
     // have shown the frame before, the compositor to let go of the one it
     // held.
-    void waitUnread() override
+    void waitForBuffer() override
     {
         const Nanoseconds until = MonotonicNow() + BufferWait;
         for (;;) {
