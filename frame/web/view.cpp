@@ -1,6 +1,9 @@
 #include "frame/web/view.h"
 
 #include <emscripten/emscripten.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -23,6 +26,24 @@ std::uint32_t rgbaWord(Pixel p)
 {
     // Bytes R, G, B, A in memory on a little-endian machine, from 0x00RRGGBB.
     return 0xff000000u | ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
+}
+
+// A run of pixels as RGBA words.
+void toRgba(const Pixel* in, std::uint32_t* out, int count)
+{
+    int x = 0;
+#ifdef __wasm_simd128__
+    // Four at a time (the compiler leaves the shifts of rgbaWord one by
+    // one): each word's bytes B, G, R turned round, the alpha byte set.
+    const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xff000000u));
+    for (; x + 4 <= count; x += 4) {
+        const v128_t p = wasm_v128_load(in + x);
+        const v128_t turned = wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        wasm_v128_store(out + x, wasm_v128_or(turned, opaque));
+    }
+#endif
+    for (; x < count; ++x)
+        out[x] = rgbaWord(in[x]);
 }
 
 // The page's clock now.
@@ -138,12 +159,9 @@ int takeChanged(ArmsView* view, bool wholeBox)
     view->rgba.resize(static_cast<std::size_t>(b.width) * b.height);
     const Raster& picture = view->canvas.picture();
     const auto copy = [&](const PixelRect& part) {
-        for (int y = part.y; y < part.y + part.height; ++y) {
-            const Pixel* in = picture.row(y) + part.x;
-            std::uint32_t* out = view->rgba.data() + static_cast<std::size_t>(y - b.y) * b.width + (part.x - b.x);
-            for (int x = 0; x < part.width; ++x)
-                out[x] = rgbaWord(in[x]);
-        }
+        for (int y = part.y; y < part.y + part.height; ++y)
+            toRgba(picture.row(y) + part.x,
+                   view->rgba.data() + static_cast<std::size_t>(y - b.y) * b.width + (part.x - b.x), part.width);
     };
     if (wholeBox)
         copy(b);
