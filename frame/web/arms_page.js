@@ -380,6 +380,8 @@
       this.composer = null;
       // Rounds passed to the canvas's worker and not yet put.
       this.composing = 0;
+      // The canvas's worker has put a round of this side's.
+      this.shownOnce = false;
       this.workers = [];
       this.activation = 0;
       this.paused = false;
